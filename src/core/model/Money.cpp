@@ -1,0 +1,167 @@
+#include "core/model/Money.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+std::int64_t roundDiv(std::int64_t num, std::int64_t den)
+{
+    // Halves away from zero.
+    const std::int64_t q = num / den;
+    const std::int64_t r = num % den;
+    if (2 * (r < 0 ? -r : r) >= den)
+        return q + (num < 0 ? -1 : 1);
+    return q;
+}
+} // namespace
+
+TMoney TMoney::FromDouble(double valeur)
+{
+    return FromUnits(std::llround(valeur * double(Echelle)));
+}
+
+TMoney TMoney::FromSql(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return FromEuros(v.toLongLong());
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const auto p = Parse(v.toString());
+        return p ? *p : TMoney();
+    }
+    default:
+        return FromUnits(std::llround(v.toDouble() * double(Echelle)));
+    }
+}
+
+QVariant TMoney::ToSql() const { return QVariant(ToPlainText()); }
+
+std::optional<TMoney> TMoney::Parse(const QString &texte)
+{
+    QString s = texte;
+    s.remove(QChar(0x20AC)); // €
+    s.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]")));
+    if (s.isEmpty())
+        return std::nullopt;
+    bool negatif = false;
+    if (s.startsWith(QLatin1Char('-'))) {
+        negatif = true;
+        s.remove(0, 1);
+    } else if (s.startsWith(QLatin1Char('+'))) {
+        s.remove(0, 1);
+    }
+    if (s.isEmpty())
+        return std::nullopt;
+    // The decimal mark is the last "," or "."; with both, the earlier ones are
+    // thousands separators. A lone "." followed by exactly three digits in a text
+    // that also has more dots is a separator too ("1.234.567").
+    const int virgule = s.lastIndexOf(QLatin1Char(','));
+    const int point = s.lastIndexOf(QLatin1Char('.'));
+    int marque = -1;
+    if (virgule >= 0 && point >= 0) {
+        marque = std::max(virgule, point);
+    } else if (virgule >= 0) {
+        marque = s.count(QLatin1Char(',')) == 1 ? virgule : -2;
+    } else if (point >= 0) {
+        if (s.count(QLatin1Char('.')) == 1)
+            marque = point;
+        else
+            marque = -1; // several dots: thousands separators only
+    }
+    if (marque == -2)
+        return std::nullopt;
+    QString entier = marque >= 0 ? s.left(marque) : s;
+    QString fraction = marque >= 0 ? s.mid(marque + 1) : QString();
+    const QChar sep = marque >= 0 ? (s.at(marque) == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','))
+                                  : QLatin1Char('.');
+    if (entier.contains(sep)) {
+        // Thousands groups must be of three digits.
+        const QStringList groupes = entier.split(sep);
+        for (int i = 1; i < groupes.size(); ++i)
+            if (groupes.at(i).size() != 3)
+                return std::nullopt;
+        entier.remove(sep);
+    }
+    if (entier.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    for (QChar c : entier)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    for (QChar c : fraction)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    if (entier.size() > 14)
+        return std::nullopt;
+    std::int64_t unites = entier.isEmpty() ? 0 : entier.toLongLong() * Echelle;
+    // Beyond four decimals the amount is rounded half away from zero.
+    std::int64_t frac = 0;
+    QString f = fraction;
+    if (f.size() > 4) {
+        const QString reste = f.mid(4);
+        f = f.left(4);
+        frac = f.toLongLong();
+        if (reste.at(0) >= QLatin1Char('5'))
+            frac += 1;
+    } else {
+        frac = (f + QString(4 - f.size(), QLatin1Char('0'))).toLongLong();
+    }
+    unites += frac;
+    return FromUnits(negatif ? -unites : unites);
+}
+
+TMoney TMoney::Rounded(int decimales) const
+{
+    decimales = std::clamp(decimales, 0, 4);
+    std::int64_t pas = 1;
+    for (int i = decimales; i < 4; ++i)
+        pas *= 10;
+    return FromUnits(roundDiv(m_unites, pas) * pas);
+}
+
+TMoney TMoney::MulUnits(std::int64_t quantiteUnites) const
+{
+    // 128-bit product to stay exact before the one rounding.
+    const __int128 p = static_cast<__int128>(m_unites) * quantiteUnites;
+    const __int128 q = p / Echelle;
+    const __int128 r = p % Echelle;
+    __int128 res = q;
+    if (2 * (r < 0 ? -r : r) >= Echelle)
+        res += (p < 0 ? -1 : 1);
+    return FromUnits(static_cast<std::int64_t>(res));
+}
+
+QString TMoney::ToText(int decimales) const
+{
+    decimales = std::clamp(decimales, 0, 4);
+    const TMoney r = Rounded(decimales);
+    std::int64_t u = r.m_unites;
+    const bool negatif = u < 0;
+    if (negatif)
+        u = -u;
+    QString texte = QString::number(u / Echelle);
+    if (decimales > 0) {
+        std::int64_t frac = u % Echelle;
+        for (int i = decimales; i < 4; ++i)
+            frac /= 10;
+        texte += QLatin1Char(',') + QStringLiteral("%1").arg(frac, decimales, 10, QLatin1Char('0'));
+    }
+    return negatif ? QLatin1Char('-') + texte : texte;
+}
+
+QString TMoney::Format(int decimales) const { return ToText(decimales) + QStringLiteral(" €"); }
+
+QString TMoney::ToPlainText() const
+{
+    std::int64_t u = m_unites;
+    const bool negatif = u < 0;
+    if (negatif)
+        u = -u;
+    const QString texte = QStringLiteral("%1.%2").arg(u / Echelle).arg(u % Echelle, 4, 10, QLatin1Char('0'));
+    return negatif ? QLatin1Char('-') + texte : texte;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Money: a fixed-point amount counted in 1/10000 (DECIMAL(10,4) in the database).
+// Never a double in memory; read from and bound to the database exactly.
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class TMoney
+{
+public:
+    static constexpr std::int64_t Echelle = 10000;
+
+    constexpr TMoney() = default;
+    static constexpr TMoney FromUnits(std::int64_t unites) { TMoney m; m.m_unites = unites; return m; }
+    static constexpr TMoney FromCents(std::int64_t cents) { return FromUnits(cents * 100); }
+    static constexpr TMoney FromEuros(std::int64_t euros) { return FromUnits(euros * Echelle); }
+    // A floating-point value rounded to the nearest 1/10000, halves away from zero.
+    static TMoney FromDouble(double valeur);
+
+    // Exact value of a DECIMAL(10,4) column as the Firebird driver returns it
+    // (a double for every |value| < 10^6); a NULL reads as 0.
+    static TMoney FromSql(const QVariant &v);
+    // The value to bind: a C-locale decimal text made from the integer, which the
+    // driver converts back exactly.
+    QVariant ToSql() const;
+
+    // Typed amounts: "12,5", "12.50", "1.234,56", "1 234,56", "-3", with blanks
+    // and a trailing "€" allowed. No value for anything else.
+    static std::optional<TMoney> Parse(const QString &texte);
+
+    constexpr std::int64_t Units() const { return m_unites; }
+    double ToDouble() const { return double(m_unites) / double(Echelle); }
+    constexpr bool IsZero() const { return m_unites == 0; }
+
+    // Decimal text with a "," and the given number of decimals (rounded half
+    // away from zero), no currency sign: "70,55".
+    QString ToText(int decimales = 2) const;
+    // With " €": "70,55 €".
+    QString Format(int decimales = 2) const;
+    // C-locale decimal text with four decimals: "70.5500".
+    QString ToPlainText() const;
+
+    // Rounds to the given number of decimals (0 to 4), halves away from zero.
+    TMoney Rounded(int decimales) const;
+
+    constexpr TMoney operator+(TMoney o) const { return FromUnits(m_unites + o.m_unites); }
+    constexpr TMoney operator-(TMoney o) const { return FromUnits(m_unites - o.m_unites); }
+    constexpr TMoney operator-() const { return FromUnits(-m_unites); }
+    constexpr TMoney &operator+=(TMoney o) { m_unites += o.m_unites; return *this; }
+    constexpr TMoney &operator-=(TMoney o) { m_unites -= o.m_unites; return *this; }
+    constexpr TMoney operator*(std::int64_t n) const { return FromUnits(m_unites * n); }
+    // Product with a quantity given in 1/10000 (e.g. hours), rounded half away from zero.
+    TMoney MulUnits(std::int64_t quantiteUnites) const;
+
+    constexpr auto operator<=>(const TMoney &) const = default;
+
+private:
+    std::int64_t m_unites = 0;
+};
+
+Q_DECLARE_METATYPE(TMoney)

@@ -1,0 +1,3 @@
+#include "core/shell/Application.h"
+
+int main(int argc, char **argv) { return LanceApplication(argc, argv); }

@@ -23,17 +23,11 @@ void InsereAffectation(TestDatabase &db, int id, int eleveId, int annee, const Q
 //   6 ROUSSEAU Anne   0006                    2025 PROFESSEURS (teacher)
 // Counters ELEVES and ELEVES_CLASSES stand past the keys used.
 void EcoleDeDeuxAnnees(TestDatabase &db);
-// TEMPORARY: creates the pupil tables when the schema does not have them yet.
-void SchemaProvisoire(TestDatabase &db);
 
 // A test's database with the small school above, and the user's messages.
 struct Ecole
 {
-    Ecole()
-    {
-        SchemaProvisoire(db);
-        EcoleDeDeuxAnnees(db);
-    }
+    Ecole() { EcoleDeDeuxAnnees(db); }
     TestDatabase db;
     TestInteraction ui;
 };

@@ -325,18 +325,6 @@ const QStringList kColonnes = {
     QStringLiteral("FLG_RADIE"),
 };
 
-bool drapeau(const QVariant &v) { return !v.isNull() && v.toInt() == 1; }
-int entier(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
-
-// The zero date of the older workstations means "none" as NULL does.
-QDate date(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    const QDate d = v.toDate();
-    return d == QDate(1899, 12, 30) ? QDate() : d;
-}
-
 QString cleClasse(const QString &classe, const QString &sousClasse, const QString &code)
 {
     return classe + QChar(0x1F) + sousClasse + QChar(0x1F) + code;
@@ -398,14 +386,15 @@ void TEleves::DefineSQL()
     TableName = QStringLiteral("ELEVES");
 }
 
-TEleve *TEleves::chargeEleve(TEleve *e)
+TEleve *TEleves::chargeEleve(TEleve *e, QSet<int> &vus)
 {
     // One record per pupil even when old data holds two assignments of one
     // pupil in the year (the join then gives the pupil twice).
-    if (FindById(e->ID)) {
+    if (vus.contains(e->ID)) {
         delete e;
         return nullptr;
     }
+    vus.insert(e->ID);
     AppendLoaded(e);
     if (const TEleveClasse *a = m_elevesClasses->DonneAffectation(e->ID)) {
         e->CLASSE = a->CLASSE;
@@ -428,36 +417,38 @@ void TEleves::termineChargement()
 
 void TEleves::LoadFromQuery(QSqlQuery &query)
 {
+    const TRowReader r(query);
+    QSet<int> vus;
     while (query.next()) {
         auto *e = new TEleve;
-        e->ID = query.value(0).toInt();
-        e->NOM = query.value(1).toString();
-        e->PRENOM = query.value(2).toString();
-        e->MATRICULE = query.value(3).toString();
-        e->DATE_NAISSANCE = date(query.value(4));
-        e->NOM_RESPONSABLE = query.value(5).toString();
-        e->PRENOM_RESPONSABLE = query.value(6).toString();
-        e->ADRESSE = query.value(7).toString();
-        e->NUMERO = query.value(8).toString();
-        e->CODE_POSTAL = entier(query.value(9));
-        e->LOCALITE = query.value(10).toString();
-        e->NUM_COMPTE = query.value(11).toString();
-        e->NOM_TITULAIRE_COMPTE = query.value(12).toString();
-        e->NOM_RESPONSABLE2 = query.value(13).toString();
-        e->PRENOM_RESPONSABLE2 = query.value(14).toString();
-        e->ADRESSE2 = query.value(15).toString();
-        e->NUMERO2 = query.value(16).toString();
-        e->CODE_POSTAL2 = entier(query.value(17));
-        e->LOCALITE2 = query.value(18).toString();
-        e->FLG_2E_ENFANT = drapeau(query.value(19));
-        e->FLG_3E_ENFANT = drapeau(query.value(20));
-        e->FLG_FACTURE_DETAIL = drapeau(query.value(21));
-        e->FLG_DOMICILIATION = drapeau(query.value(22));
-        e->FLG_PARENT_SEPARE = drapeau(query.value(23));
-        e->NUM_ATTEST_2015 = entier(query.value(24));
-        e->FLG_IMPOT_RESPONS2 = drapeau(query.value(25));
-        e->FLG_RADIE = drapeau(query.value(26));
-        chargeEleve(e);
+        e->ID = r.Int(0);
+        e->NOM = r.Text(1);
+        e->PRENOM = r.Text(2);
+        e->MATRICULE = r.Text(3);
+        e->DATE_NAISSANCE = r.Date(4);
+        e->NOM_RESPONSABLE = r.Text(5);
+        e->PRENOM_RESPONSABLE = r.Text(6);
+        e->ADRESSE = r.Text(7);
+        e->NUMERO = r.Text(8);
+        e->CODE_POSTAL = r.Int(9);
+        e->LOCALITE = r.Text(10);
+        e->NUM_COMPTE = r.Text(11);
+        e->NOM_TITULAIRE_COMPTE = r.Text(12);
+        e->NOM_RESPONSABLE2 = r.Text(13);
+        e->PRENOM_RESPONSABLE2 = r.Text(14);
+        e->ADRESSE2 = r.Text(15);
+        e->NUMERO2 = r.Text(16);
+        e->CODE_POSTAL2 = r.Int(17);
+        e->LOCALITE2 = r.Text(18);
+        e->FLG_2E_ENFANT = r.Flag(19);
+        e->FLG_3E_ENFANT = r.Flag(20);
+        e->FLG_FACTURE_DETAIL = r.Flag(21);
+        e->FLG_DOMICILIATION = r.Flag(22);
+        e->FLG_PARENT_SEPARE = r.Flag(23);
+        e->NUM_ATTEST_2015 = r.Int(24);
+        e->FLG_IMPOT_RESPONS2 = r.Flag(25);
+        e->FLG_RADIE = r.Flag(26);
+        chargeEleve(e, vus);
     }
     termineChargement();
 }
@@ -469,13 +460,14 @@ void TEleves::LoadFromDataSet()
     const int colNom = t->IndexColonne(QStringLiteral("NOM"));
     const int colPrenom = t->IndexColonne(QStringLiteral("PRENOM"));
     const int colMatricule = t->IndexColonne(QStringLiteral("MATRICULE"));
+    QSet<int> vus;
     for (int i = 0; i < t->NombreLignes(); ++i) {
         auto *e = new TEleve;
         e->ID = t->Valeur(i, colId).toInt();
         e->NOM = t->Valeur(i, colNom).toString();
         e->PRENOM = t->Valeur(i, colPrenom).toString();
         e->MATRICULE = t->Valeur(i, colMatricule).toString();
-        chargeEleve(e);
+        chargeEleve(e, vus);
     }
     termineChargement();
 }
@@ -488,7 +480,7 @@ void TEleves::WriteItem(int index, TRowBuffer &row)
     row.SetText(QStringLiteral("MATRICULE"), e->MATRICULE);
     row.SetText(QStringLiteral("CLASSE"), e->CLASSE);
     row.SetText(QStringLiteral("SOUS_CLASSE"), e->SOUS_CLASSE);
-    row.SetDateOrNull(QStringLiteral("DATE_NAISSANCE"), e->DATE_NAISSANCE);
+    row.SetDate(QStringLiteral("DATE_NAISSANCE"), e->DATE_NAISSANCE);
     row.SetText(QStringLiteral("NOM_RESPONSABLE"), e->NOM_RESPONSABLE);
     row.SetText(QStringLiteral("PRENOM_RESPONSABLE"), e->PRENOM_RESPONSABLE);
     row.SetText(QStringLiteral("ADRESSE"), e->ADRESSE);

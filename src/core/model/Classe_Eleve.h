@@ -240,7 +240,7 @@ protected:
     void WriteItem(int index, TRowBuffer &row) override;
 
 private:
-    TEleve *chargeEleve(TEleve *eleve);
+    TEleve *chargeEleve(TEleve *eleve, QSet<int> &vus);
     void termineChargement();
 
     std::unique_ptr<TElevesClasses> m_elevesClasses;

@@ -31,14 +31,15 @@ void TElevesClasses::DefineSQL()
 
 void TElevesClasses::LoadFromQuery(QSqlQuery &query)
 {
+    const TRowReader r(query);
     while (query.next()) {
         auto *a = new TEleveClasse;
-        a->ID = query.value(0).toInt();
-        a->ELEVE_ID = query.value(1).toInt();
-        a->CLASSE = query.value(2).toString();
-        a->SOUS_CLASSE = query.value(3).toString();
-        a->CODE_IMPLANTATION = query.value(4).toString();
-        a->ANNEE_SCOLAIRE = query.value(5).toInt();
+        a->ID = r.Int(0);
+        a->ELEVE_ID = r.Int(1);
+        a->CLASSE = r.Text(2);
+        a->SOUS_CLASSE = r.Text(3);
+        a->CODE_IMPLANTATION = r.Text(4);
+        a->ANNEE_SCOLAIRE = r.Int(5);
         AppendLoaded(a);
     }
 }

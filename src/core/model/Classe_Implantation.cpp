@@ -1,6 +1,5 @@
 #include "core/model/Classe_Implantation.h"
 
-#include <QSqlRecord>
 
 namespace {
 const QStringList kColonnesTexte = {
@@ -45,12 +44,13 @@ void TImplantations::DefineSQL()
 
 void TImplantations::LoadFromQuery(QSqlQuery &query)
 {
+    const TRowReader r(query);
     while (query.next()) {
         auto *s = new TImplantation;
-        s->ID = query.value(0).toInt();
+        s->ID = r.Int(0);
         for (int i = 0; i < kColonnesTexte.size(); ++i)
-            *champTexte(*s, i) = query.value(i + 1).toString();
-        s->OBSOLETE = query.value(kColonnesTexte.size() + 1).toString() == QLatin1String("1");
+            *champTexte(*s, i) = r.Text(i + 1);
+        s->OBSOLETE = r.Text(kColonnesTexte.size() + 1) == QLatin1String("1");
         AppendLoaded(s);
     }
 }

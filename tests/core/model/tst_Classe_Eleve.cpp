@@ -364,7 +364,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        SchemaProvisoire(db);
         TEleve e;
         QImage image(10, 10, QImage::Format_RGB32);
         image.fill(Qt::red);

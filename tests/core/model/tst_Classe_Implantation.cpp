@@ -15,7 +15,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        SchemaProvisoire(db);
         InsereImplantation(db, 1, QStringLiteral("AB"), QStringLiteral("Centre"));
         InsereImplantation(db, 2, QStringLiteral("CD"), QStringLiteral("Annexe"));
         TImplantations sites;
@@ -51,7 +50,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        SchemaProvisoire(db);
         TImplantations sites;
         TImplantation sansCode;
         QCOMPARE(sites.AjouteImplantation(&sansCode), &sansCode);
@@ -64,7 +62,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        SchemaProvisoire(db);
         {
             TImplantations sites;
             auto *s = new TImplantation;

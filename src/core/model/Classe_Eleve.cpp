@@ -186,7 +186,8 @@ bool TEleve::EnregistrePhoto(const QImage &image)
     }
 
     const QSqlDatabase db = base();
-    int cle = -1;
+    // The key of the pupil's photo row; an older row may carry any key, -1 included.
+    std::optional<int> cle;
     {
         TQueryInternal q = requeteSur(db);
         q.setForwardOnly(true);
@@ -198,18 +199,23 @@ bool TEleve::EnregistrePhoto(const QImage &image)
         q.finish();
     }
     TQueryInternal ecriture = requeteSur(db);
-    if (cle != -1) {
+    if (cle) {
         ecriture.Execute(QStringLiteral("UPDATE ELEVE_PHOTO SET PHOTO = ? WHERE ELEVE_PHOTO_ID = ?"),
-                         {jpeg, cle});
-    } else {
-        cle = GetNextCounter(QStringLiteral("ELEVE_PHOTO"));
+                         {jpeg, *cle});
+        // Deleted from another workstation in between: the photo goes in anew.
+        if (ecriture.numRowsAffected() <= 0)
+            cle.reset();
+        ecriture.finish();
+    }
+    if (!cle) {
+        const int nouvelle = GetNextCounter(QStringLiteral("ELEVE_PHOTO"));
         // No key: the counter has told the user; a row keyed -1 would be
         // shared by every pupil whose photo failed the same way.
-        if (cle <= 0)
+        if (nouvelle <= 0)
             return false;
         ecriture.Execute(QStringLiteral("INSERT INTO ELEVE_PHOTO (ELEVE_PHOTO_ID, ELEVE_ID, PHOTO) "
                                         "VALUES (?, ?, ?)"),
-                         {cle, ID, jpeg});
+                         {nouvelle, ID, jpeg});
     }
     m_photo.reset();
     return true;

@@ -209,6 +209,7 @@ public:
     int DonneNbClasses() const { return int(m_classes.size()); }
     // The classes sorted by label.
     TClasse *DonneClasse(int i) const { return m_classes.at(std::size_t(i)); }
+    const std::vector<TClasse *> &Classes() const { return m_classes; }
     // The same classes in the order they were first met.
     const std::vector<TClasse *> &ClassesParCle() const { return m_classesParCle; }
     TClasse *TrouveOuCreeClasse(const QString &classe, const QString &sousClasse,

@@ -20,7 +20,7 @@ public:
     T *Trouve(const TDistributor &collection, const Cle &cle, FnCle cleDe, bool reconstruireSiAbsent) const
     {
         if (!aJour(collection))
-            reconstruit(collection, cleDe);
+            metAJour(collection, cleDe);
         auto chercher = [&]() -> T * {
             const auto it = m_index.constFind(cle);
             if (it == m_index.constEnd())
@@ -46,12 +46,31 @@ private:
         return m_compte == c.Count() && m_dernier == dernier;
     }
 
+    // Records only appended since the last build (an import adding pupils one
+    // by one) are indexed alone; any other change rebuilds the whole index.
+    template<typename FnCle>
+    void metAJour(const TDistributor &c, FnCle cleDe) const
+    {
+        const bool ajoutsSeuls = m_compte > 0 && c.Count() > m_compte && c.Item(m_compte - 1) == m_dernier;
+        if (!ajoutsSeuls) {
+            reconstruit(c, cleDe);
+            return;
+        }
+        indexe(c, m_compte, cleDe);
+    }
+
     template<typename FnCle>
     void reconstruit(const TDistributor &c, FnCle cleDe) const
     {
         m_index.clear();
         m_index.reserve(c.Count());
-        for (int i = 0; i < c.Count(); ++i) {
+        indexe(c, 0, cleDe);
+    }
+
+    template<typename FnCle>
+    void indexe(const TDistributor &c, int depuis, FnCle cleDe) const
+    {
+        for (int i = depuis; i < c.Count(); ++i) {
             T *r = static_cast<T *>(c.Item(i));
             const Cle k = cleDe(r);
             if (!m_index.contains(k))

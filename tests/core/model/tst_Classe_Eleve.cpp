@@ -354,10 +354,18 @@ private slots:
         QCOMPARE(ecole.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVE_PHOTO")).toInt(), 0);
         QVERIFY(e->DonnePhoto().isNull());
 
+        // A row keyed -1 left by the former program is replaced in place.
+        ecole.db.Exec(QStringLiteral("INSERT INTO ELEVE_PHOTO (ELEVE_PHOTO_ID, ELEVE_ID, PHOTO) VALUES (-1, 3, ?)"),
+                      {jpeg(Qt::blue)});
+        QVERIFY(f->EnregistrePhotoFichier(fichier));
+        QCOMPARE(ecole.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVE_PHOTO")).toInt(), 1);
+        QVERIFY(proche(milieu(f->DonnePhoto()), Qt::red));
+
         // Once the counter is back, the photo goes in under a real key.
         ecole.db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('ELEVE_PHOTO', 7)"));
         QVERIFY(e->EnregistrePhotoFichier(fichier));
         QCOMPARE(ecole.db.Scalar(QStringLiteral("SELECT ELEVE_PHOTO_ID FROM ELEVE_PHOTO WHERE ELEVE_ID = 4")).toInt(), 8);
+        QCOMPARE(ecole.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVE_PHOTO WHERE ELEVE_PHOTO_ID = -1")).toInt(), 1);
     }
 
     void photoOfAPupilNotYetStoredIsRefused()

@@ -267,7 +267,7 @@ QImage TEleve::DonnePhoto()
 int TEleve::DonneNumeroAttestation()
 {
     // A number below 1 is none (an earlier failed counter may have left -1).
-    if (NUM_ATTEST_2015 <= 0) {
+    if (NUM_ATTEST_2015 <= 0 && ID > 0) {
         const int numero = GetNextCounter(QStringLiteral("VIRTUAL_ATTESTATION_2015"));
         if (numero <= 0)
             return 0;
@@ -275,7 +275,7 @@ int TEleve::DonneNumeroAttestation()
         q.Execute(QStringLiteral("UPDATE ELEVES SET NUM_ATTEST_2015 = ? WHERE ELEVE_ID = ?"), {numero, ID});
         NUM_ATTEST_2015 = numero;
     }
-    return NUM_ATTEST_2015;
+    return NUM_ATTEST_2015 > 0 ? NUM_ATTEST_2015 : 0;
 }
 
 // ------------------------------------------------------------------- TClasse
@@ -363,6 +363,7 @@ TEleves::~TEleves()
     // before the records themselves (freed by the base).
     CommandesEnCache.reset();
     RepasPaiementsEnCache.reset();
+    RequeteExtraits.reset();
     m_classes.clear();
     m_classesParCle.clear();
     m_classesParTriple.clear();

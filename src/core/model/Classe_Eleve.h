@@ -179,8 +179,9 @@ public:
     TActivitesEleves *ActivitesEleves = nullptr;
     bool ModeProvision = false;
     int ModeActivites = 0;
-    // The statement-line map must be read again.
+    // The statement-line map must be read again; its query, made on first use.
     bool ExtraitsPerimes = true;
+    std::unique_ptr<TQueryInternal> RequeteExtraits;
 
     // Collections of the register created on first use and owned by it;
     // defined with their own tables.

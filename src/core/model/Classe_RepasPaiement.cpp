@@ -1,5 +1,7 @@
 #include "core/model/Classe_RepasPaiement.h"
 
+#include "core/ui/ToolBox.h"
+
 #include <QSqlRecord>
 #include <cmath>
 
@@ -93,7 +95,10 @@ TRepasPaiements::TRepasPaiements(const QDate &debut, const QDate &fin) : DateDeb
 
 QPair<QDate, QDate> TRepasPaiements::FenetreAnnee(int anneeScolaire)
 {
-    return {QDate(anneeScolaire, 8, 1), QDate(anneeScolaire + 1, 6, 30)};
+    QDate debut, fin;
+    SchoolYearRange(anneeScolaire, debut, fin);
+    // The window opens in August, a month before the school year.
+    return {QDate(anneeScolaire, 8, 1), fin};
 }
 
 std::unique_ptr<TRepasPaiements> TRepasPaiements::PourAnneeScolaire(int anneeScolaire)
@@ -104,7 +109,11 @@ std::unique_ptr<TRepasPaiements> TRepasPaiements::PourAnneeScolaire(int anneeSco
 
 QPair<QDate, QDate> TRepasPaiements::PeriodeTotal(int anneeScolaire)
 {
-    return {QDate(anneeScolaire - 1, 9, 1), QDate(anneeScolaire + 2, 6, 30)};
+    // From the start of the year before to the end of the year after.
+    QDate debut, fin, inutile;
+    SchoolYearRange(anneeScolaire - 1, debut, inutile);
+    SchoolYearRange(anneeScolaire + 1, inutile, fin);
+    return {debut, fin};
 }
 
 void TRepasPaiements::DefineSQL()

@@ -1,5 +1,7 @@
 #include "core/model/Classe_Ticket.h"
 
+#include "core/ui/ToolBox.h"
+
 #include <QSqlRecord>
 
 QString LibelleTypeAchat(quint8 type)
@@ -57,8 +59,6 @@ void litTicket(const QSqlQuery &q, const TColonnesTicket &c, TTicket &t)
     const QVariant type = q.value(c.Type);
     t.TYPE_PAIEMENT = type.isNull() ? quint8(ACHAT_AUCUN) : quint8(type.toInt());
 }
-
-QString texteDate(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 } // namespace
 
@@ -167,7 +167,7 @@ void TTickets::RemplitDatesAchat(QStringList &liste) const
 {
     liste.clear();
     for (TBaseObject *b : Items()) {
-        const QString texte = texteDate(static_cast<const TTicket *>(b)->DATE_ACHAT);
+        const QString texte = DateToStrOrEmpty(static_cast<const TTicket *>(b)->DATE_ACHAT);
         if (!liste.contains(texte))
             liste.append(texte);
     }
@@ -188,7 +188,7 @@ void TTickets::RemplitAchatsJour(QVector<QPair<QString, TTicket *>> &liste, cons
     for (TBaseObject *b : Items()) {
         auto *t = static_cast<TTicket *>(b);
         if (t->DATE_ACHAT == date)
-            liste.append({texteDate(t->DATE_ACHAT), t});
+            liste.append({DateToStrOrEmpty(t->DATE_ACHAT), t});
     }
 }
 

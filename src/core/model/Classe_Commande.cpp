@@ -1,7 +1,5 @@
 #include "core/model/Classe_Commande.h"
 
-#include <QSqlRecord>
-
 bool TCommande::EstValide() const
 {
     const bool garniture = FLG_JAMBON || FLG_FROMAGE || FLG_JAMBON_FROMAGE;
@@ -44,27 +42,23 @@ constexpr int kNbDrapeaux = int(std::size(kDrapeaux));
 
 struct TColonnesCommande
 {
-    explicit TColonnesCommande(const QSqlRecord &r)
-        : Id(r.indexOf(QStringLiteral("COMMANDE_ID"))), Eleve(r.indexOf(QStringLiteral("ELEVE_ID"))),
-          Date(r.indexOf(QStringLiteral("DATE_COMMANDE")))
+    explicit TColonnesCommande(const TRowReader &r)
+        : Id(r.Column("COMMANDE_ID")), Eleve(r.Column("ELEVE_ID")), Date(r.Column("DATE_COMMANDE"))
     {
         for (int i = 0; i < kNbDrapeaux; ++i)
-            Drapeaux[i] = r.indexOf(QLatin1String(kColonnesDrapeaux[i]));
+            Drapeaux[i] = r.Column(kColonnesDrapeaux[i]);
     }
     int Id, Eleve, Date;
     int Drapeaux[kNbDrapeaux];
 };
 
-void litCommande(const QSqlQuery &q, const TColonnesCommande &c, TCommande &cmd)
+void litCommande(const TRowReader &r, const TColonnesCommande &c, TCommande &cmd)
 {
-    cmd.ID = q.value(c.Id).toInt();
-    cmd.ELEVE_ID = q.value(c.Eleve).toInt();
-    cmd.DATE_COMMANDE = q.value(c.Date).toDate();
-    // A flag is set only when its column holds 1 (NULL reads as 0).
-    for (int i = 0; i < kNbDrapeaux; ++i) {
-        const QVariant v = q.value(c.Drapeaux[i]);
-        cmd.*kDrapeaux[i] = !v.isNull() && v.toInt() == 1;
-    }
+    cmd.ID = r.Int(c.Id);
+    cmd.ELEVE_ID = r.Int(c.Eleve);
+    cmd.DATE_COMMANDE = r.Date(c.Date);
+    for (int i = 0; i < kNbDrapeaux; ++i)
+        cmd.*kDrapeaux[i] = r.Flag(c.Drapeaux[i]);
 }
 
 } // namespace
@@ -82,23 +76,25 @@ void TCommandes::DefineSQL()
 
 void TCommandes::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesCommande c(query.record());
+    const TRowReader r(query);
+    const TColonnesCommande c(r);
     while (query.next()) {
         auto *cmd = new TCommande;
-        litCommande(query, c, *cmd);
+        litCommande(r, c, *cmd);
         AppendLoaded(cmd);
     }
 }
 
 void TCommandes::LitEnregistrement(const QSqlQuery &q, TCommande &record)
 {
-    litCommande(q, TColonnesCommande(q.record()), record);
+    const TRowReader r(q);
+    litCommande(r, TColonnesCommande(r), record);
 }
 
 void TCommandes::WriteItem(int index, TRowBuffer &row)
 {
     const TCommande *cmd = Item(index);
-    row.Set(QStringLiteral("DATE_COMMANDE"), QVariant(cmd->DATE_COMMANDE));
+    row.SetDate(QStringLiteral("DATE_COMMANDE"), cmd->DATE_COMMANDE);
     row.SetInt(QStringLiteral("ELEVE_ID"), cmd->ELEVE_ID);
     for (int i = 0; i < kNbDrapeaux; ++i)
         row.SetFlag(QLatin1String(kColonnesDrapeaux[i]), cmd->*kDrapeaux[i]);

@@ -1,7 +1,5 @@
 #include "core/model/Classe_DetailPaiementLiquide.h"
 
-#include <QSqlRecord>
-
 using TDetail = TDetailPaiementLiquide;
 
 const std::array<TDetail::TCoupure, 13> &TDetail::Coupures()
@@ -53,23 +51,22 @@ namespace {
 
 struct TColonnesDetail
 {
-    explicit TColonnesDetail(const QSqlRecord &r)
-        : Id(r.indexOf(QStringLiteral("DETAIL_PAIEMENT_LIQUIDE_ID"))),
-          Paiement(r.indexOf(QStringLiteral("REPAS_PAIEMENT_ID")))
+    explicit TColonnesDetail(const TRowReader &r)
+        : Id(r.Column("DETAIL_PAIEMENT_LIQUIDE_ID")), Paiement(r.Column("REPAS_PAIEMENT_ID"))
     {
         for (std::size_t i = 0; i < TDetail::Coupures().size(); ++i)
-            Nombres[i] = r.indexOf(QLatin1String(TDetail::Coupures()[i].Colonne));
+            Nombres[i] = r.Column(TDetail::Coupures()[i].Colonne);
     }
     int Id, Paiement;
     int Nombres[13];
 };
 
-void litDetail(const QSqlQuery &q, const TColonnesDetail &c, TDetail &d)
+void litDetail(const TRowReader &r, const TColonnesDetail &c, TDetail &d)
 {
-    d.ID = q.value(c.Id).toInt();
-    d.REPAS_PAIEMENT_ID = q.value(c.Paiement).toInt();
+    d.ID = r.Int(c.Id);
+    d.REPAS_PAIEMENT_ID = r.Int(c.Paiement);
     for (std::size_t i = 0; i < TDetail::Coupures().size(); ++i)
-        d.*TDetail::Coupures()[i].Nombre = q.value(c.Nombres[i]).toInt();
+        d.*TDetail::Coupures()[i].Nombre = r.Int(c.Nombres[i]);
 }
 
 } // namespace
@@ -87,17 +84,19 @@ void TDetailPaiementsLiquides::DefineSQL()
 
 void TDetailPaiementsLiquides::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesDetail c(query.record());
+    const TRowReader r(query);
+    const TColonnesDetail c(r);
     while (query.next()) {
         auto *d = new TDetail;
-        litDetail(query, c, *d);
+        litDetail(r, c, *d);
         AppendLoaded(d);
     }
 }
 
 void TDetailPaiementsLiquides::LitEnregistrement(const QSqlQuery &q, TDetail &record)
 {
-    litDetail(q, TColonnesDetail(q.record()), record);
+    const TRowReader r(q);
+    litDetail(r, TColonnesDetail(r), record);
 }
 
 void TDetailPaiementsLiquides::WriteItem(int index, TRowBuffer &row)

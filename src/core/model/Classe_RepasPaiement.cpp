@@ -2,7 +2,6 @@
 
 #include "core/ui/ToolBox.h"
 
-#include <QSqlRecord>
 #include <cmath>
 
 QString LibelleTypeDepot(quint8 type)
@@ -63,26 +62,26 @@ constexpr int kElargissementJours = 500;
 
 struct TColonnesPaiement
 {
-    explicit TColonnesPaiement(const QSqlRecord &r)
-        : Id(r.indexOf(QStringLiteral("REPAS_PAIEMENT_ID"))), Eleve(r.indexOf(QStringLiteral("ELEVE_ID"))),
-          Montant(r.indexOf(QStringLiteral("MONTANT"))), Type(r.indexOf(QStringLiteral("TYPE_PAIEMENT"))),
-          Date(r.indexOf(QStringLiteral("DATE_PAIEMENT"))), Remarque(r.indexOf(QStringLiteral("REMARQUE"))),
-          Extrait(r.indexOf(QStringLiteral("EXTRAIT_ID"))), Personnel(r.indexOf(QStringLiteral("PERSONNEL_ID")))
+    explicit TColonnesPaiement(const TRowReader &r)
+        : Id(r.Column("REPAS_PAIEMENT_ID")), Eleve(r.Column("ELEVE_ID")), Montant(r.Column("MONTANT")),
+          Type(r.Column("TYPE_PAIEMENT")), Date(r.Column("DATE_PAIEMENT")), Remarque(r.Column("REMARQUE")),
+          Extrait(r.Column("EXTRAIT_ID")), Personnel(r.Column("PERSONNEL_ID"))
     {
     }
     int Id, Eleve, Montant, Type, Date, Remarque, Extrait, Personnel;
 };
 
-void litPaiement(const QSqlQuery &q, const TColonnesPaiement &c, TRepasPaiement &p)
+void litPaiement(const TRowReader &r, const TColonnesPaiement &c, TRepasPaiement &p)
 {
-    p.ID = q.value(c.Id).toInt();
-    p.ELEVE_ID = q.value(c.Eleve).toInt();
-    p.MONTANT = q.value(c.Montant).toDouble();
-    p.TYPE_PAIEMENT = quint8(q.value(c.Type).toInt());
-    p.DATE_PAIEMENT = q.value(c.Date).toDate();
-    p.REMARQUE = q.value(c.Remarque).toString();
-    p.EXTRAIT_ID = q.value(c.Extrait).toInt();
-    p.PERSONNEL_ID = q.value(c.Personnel).toInt();
+    p.ID = r.Int(c.Id);
+    p.ELEVE_ID = r.Int(c.Eleve);
+    // The amount is a floating-point number in memory.
+    p.MONTANT = r.Double(c.Montant);
+    p.TYPE_PAIEMENT = quint8(r.Int(c.Type));
+    p.DATE_PAIEMENT = r.Date(c.Date);
+    p.REMARQUE = r.Text(c.Remarque);
+    p.EXTRAIT_ID = r.Int(c.Extrait);
+    p.PERSONNEL_ID = r.Int(c.Personnel);
 }
 
 } // namespace
@@ -127,10 +126,11 @@ void TRepasPaiements::DefineSQL()
 
 void TRepasPaiements::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesPaiement c(query.record());
+    const TRowReader r(query);
+    const TColonnesPaiement c(r);
     while (query.next()) {
         auto *p = new TRepasPaiement;
-        litPaiement(query, c, *p);
+        litPaiement(r, c, *p);
         p->Owner = this;
         AppendLoaded(p);
     }
@@ -138,7 +138,8 @@ void TRepasPaiements::LoadFromQuery(QSqlQuery &query)
 
 void TRepasPaiements::LitEnregistrement(const QSqlQuery &q, TRepasPaiement &record)
 {
-    litPaiement(q, TColonnesPaiement(q.record()), record);
+    const TRowReader r(q);
+    litPaiement(r, TColonnesPaiement(r), record);
     record.Owner = this;
 }
 
@@ -152,7 +153,7 @@ void TRepasPaiements::WriteItem(int index, TRowBuffer &row)
     row.SetInt(QStringLiteral("ELEVE_ID"), p->ELEVE_ID);
     row.SetMoney(QStringLiteral("MONTANT"), montant);
     row.SetInt(QStringLiteral("TYPE_PAIEMENT"), p->TYPE_PAIEMENT);
-    row.Set(QStringLiteral("DATE_PAIEMENT"), QVariant(p->DATE_PAIEMENT));
+    row.SetDate(QStringLiteral("DATE_PAIEMENT"), p->DATE_PAIEMENT);
     row.SetText(QStringLiteral("REMARQUE"), p->REMARQUE);
     row.SetInt(QStringLiteral("EXTRAIT_ID"), p->EXTRAIT_ID);
     row.SetInt(QStringLiteral("PERSONNEL_ID"), p->PERSONNEL_ID);

@@ -2,7 +2,6 @@
 
 #include "core/ui/ToolBox.h"
 
-#include <QSqlRecord>
 
 QString LibelleTypeAchat(quint8 type)
 {
@@ -39,25 +38,22 @@ namespace {
 
 struct TColonnesTicket
 {
-    explicit TColonnesTicket(const QSqlRecord &r)
-        : Id(r.indexOf(QStringLiteral("TICKET_ID"))), DateAchat(r.indexOf(QStringLiteral("DATE_ACHAT"))),
-          DateUtilisation(r.indexOf(QStringLiteral("DATE_UTILISATION"))),
-          Valeur(r.indexOf(QStringLiteral("VALEUR"))), Type(r.indexOf(QStringLiteral("TYPE_PAIEMENT")))
+    explicit TColonnesTicket(const TRowReader &r)
+        : Id(r.Column("TICKET_ID")), DateAchat(r.Column("DATE_ACHAT")), DateUtilisation(r.Column("DATE_UTILISATION")),
+          Valeur(r.Column("VALEUR")), Type(r.Column("TYPE_PAIEMENT"))
     {
     }
     int Id, DateAchat, DateUtilisation, Valeur, Type;
 };
 
-QDate dateOuRien(const QVariant &v) { return v.isNull() ? QDate() : v.toDate(); }
-
-void litTicket(const QSqlQuery &q, const TColonnesTicket &c, TTicket &t)
+// NULL dates read as no date, a NULL kind as not bought.
+void litTicket(const TRowReader &r, const TColonnesTicket &c, TTicket &t)
 {
-    t.ID = q.value(c.Id).toInt();
-    t.DATE_ACHAT = dateOuRien(q.value(c.DateAchat));
-    t.DATE_UTILISATION = dateOuRien(q.value(c.DateUtilisation));
-    t.VALEUR = TMoney::FromSql(q.value(c.Valeur));
-    const QVariant type = q.value(c.Type);
-    t.TYPE_PAIEMENT = type.isNull() ? quint8(ACHAT_AUCUN) : quint8(type.toInt());
+    t.ID = r.Int(c.Id);
+    t.DATE_ACHAT = r.Date(c.DateAchat);
+    t.DATE_UTILISATION = r.Date(c.DateUtilisation);
+    t.VALEUR = r.Money(c.Valeur);
+    t.TYPE_PAIEMENT = quint8(r.Int(c.Type));
 }
 
 } // namespace
@@ -76,15 +72,20 @@ void TTickets::DefineSQL()
 
 void TTickets::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesTicket c(query.record());
+    const TRowReader r(query);
+    const TColonnesTicket c(r);
     while (query.next()) {
         auto *t = new TTicket;
-        litTicket(query, c, *t);
+        litTicket(r, c, *t);
         AppendLoaded(t);
     }
 }
 
-void TTickets::LitEnregistrement(const QSqlQuery &q, TTicket &record) { litTicket(q, TColonnesTicket(q.record()), record); }
+void TTickets::LitEnregistrement(const QSqlQuery &q, TTicket &record)
+{
+    const TRowReader r(q);
+    litTicket(r, TColonnesTicket(r), record);
+}
 
 void TTickets::WriteItem(int index, TRowBuffer &row)
 {

@@ -1,4 +1,4 @@
-#include "TablesCantine.h"
+#include "EchecsEcriture.h"
 #include "TestDatabase.h"
 
 #include "core/model/Classe_Commande.h"
@@ -54,7 +54,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         const int eleve = 11, autre = 12;
         {
             TTickets t(eleve);
@@ -156,7 +155,6 @@ private slots:
         QFETCH(int, cas);
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         const int eleve = 21;
         TTickets t(eleve);
         if (cas != 2)
@@ -221,7 +219,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         TTickets t(31);
         QVERIFY(t.AcheteTickets(1, ACHAT_COMPTANT, QDate(2025, 3, 1), euros(3.50)));
         TCommandes cmds;
@@ -238,7 +235,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         TCommandes cmds;
         auto commande = [&](int eleve, bool repas, bool sandwich, bool dago, bool jambon) {
             TTickets t(eleve);

@@ -1,4 +1,4 @@
-#include "TablesCantine.h"
+#include "EchecsEcriture.h"
 #include "TestDatabase.h"
 
 #include "core/model/Classe_RepasPaiement.h"
@@ -50,7 +50,6 @@ private slots:
         QFETCH(QString, stocke);
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         auto paiements = TRepasPaiements::PourAnneeScolaire(2024);
         auto *detail = new TDetailPaiementLiquide;
         for (int i = 0; i < 13; ++i)
@@ -94,7 +93,6 @@ private slots:
         QFETCH(int, cas);
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         auto paiements = TRepasPaiements::PourAnneeScolaire(2024);
         std::unique_ptr<TRepasPaiement> nouveau;
         std::unique_ptr<TDetailPaiementLiquide> nouveauDetail;
@@ -162,7 +160,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         auto paiements = TRepasPaiements::PourAnneeScolaire(2024);
         TRepasPaiement *p = paiements->AjoutePaiement(paiementLiquide(3, 5));
         TDetailPaiementLiquide detail;
@@ -180,7 +177,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         const auto fenetre = TRepasPaiements::FenetreAnnee(2024);
         QCOMPARE(fenetre.first, QDate(2024, 8, 1));
         QCOMPARE(fenetre.second, QDate(2025, 6, 30));

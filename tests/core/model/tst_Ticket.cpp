@@ -1,4 +1,4 @@
-#include "TablesCantine.h"
+#include "EchecsEcriture.h"
 #include "TestDatabase.h"
 
 #include "core/model/Classe_Commande.h"
@@ -76,7 +76,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         const QVariant rien(QMetaType::fromType<QDate>());
         int id = 0;
         auto ticket = [&](const QVariant &achat, const QVariant &usage) {
@@ -122,7 +121,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         TTickets t(8);
         QVERIFY(t.AcheteTickets(0, ACHAT_COMPTANT, QDate(2025, 3, 1), TMoney::FromEuros(3)));
         QCOMPARE(t.Count(), 0);
@@ -138,7 +136,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        PrepareTablesCantine(db);
         TTickets t(9);
         QVERIFY(t.AjouteTicketManquant(QDate(2025, 3, 2), TMoney::FromEuros(4)));
         // The filled ticket manquant is an UPDATE, the two new ones are INSERTs.

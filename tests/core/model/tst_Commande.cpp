@@ -146,6 +146,7 @@ private slots:
         QTest::newRow("nouvelle commande, ticket refusé") << 0;
         QTest::newRow("repas annulé, ticket refusé") << 1;
         QTest::newRow("ticket manquant sans clé") << 2;
+        QTest::newRow("repas annulé, ticket manquant non supprimé") << 3;
     }
 
     // Whatever fails once the order is written, neither the order nor the
@@ -157,12 +158,13 @@ private slots:
         TestInteraction ui;
         const int eleve = 21;
         TTickets t(eleve);
-        if (cas != 2)
+        if (cas < 2)
             QVERIFY(t.AcheteTickets(1, ACHAT_COMPTANT, QDate(2025, 3, 1), euros(3.50)));
         TCommandes cmds;
         std::unique_ptr<TCommande> rendue;
         TCommande *commande = nullptr;
-        if (cas == 1) {
+        const bool annulation = cas == 1 || cas == 3;
+        if (annulation) {
             commande = nouvelleCommande(true);
             QVERIFY(cmds.EnregistreCommande(t, commande, kJour, euros(4)));
             sansRepas(commande);
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(compte(db, "SELECT COUNT(*) FROM COMMANDE WHERE FLG_REPAS = 1"), repasEnBase);
         QCOMPARE(compte(db, "SELECT COUNT(*) FROM TICKET"), ticketsEnBase);
         QCOMPARE(decrit(t), ticketsAvant);
-        if (cas == 1) {
+        if (annulation) {
             // The stored order is shown again as stored: with its meal.
             QCOMPARE(cmds.TrouveCommande(eleve, kJour), commande);
             QVERIFY(commande->FLG_REPAS);
@@ -205,12 +207,14 @@ private slots:
             db.Exec("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('TICKET', 100)");
         else
             DebloqueEcritures(db);
-        if (cas == 1)
+        if (annulation)
             sansRepas(commande);
         QVERIFY(cmds.EnregistreCommande(t, commande, kJour, euros(4)));
         rendue.release();
         QCOMPARE(cmds.TrouveCommande(eleve, kJour), commande);
-        QCOMPARE(t.CalculSolde(), cas == 0 ? 0 : cas == 1 ? 1 : -1);
+        const int soldes[] = {0, 1, -1, 0};
+        QCOMPARE(t.CalculSolde(), soldes[cas]);
+        QCOMPARE(compte(db, "SELECT COUNT(*) FROM TICKET"), cas == 3 ? 0 : 1);
         TTickets relus(eleve);
         QCOMPARE(relus.CalculSolde(), t.CalculSolde());
     }

@@ -117,6 +117,7 @@ public:
             remet(l)->State = l.State;
         for (const auto &l : inst.Supprimes) {
             T *r = remet(l);
+            r->State = l.State;
             TDistributor::Remove(r);
             r->State = l.State;
         }

@@ -148,6 +148,47 @@ private slots:
         QCOMPARE(t.DonneTicket(0)->State, quint8(STATE_UNCHANGED));
         QCOMPARE(t.CalculSolde(), -1);
     }
+
+    // A rollback after a ticket row was already deleted (and its record freed)
+    // brings the ticket back in memory, at its place in the list.
+    void restaurationApresSuppressionAnnulee()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        TTickets t(4);
+        QVERIFY(t.AcheteTickets(1, ACHAT_COMPTANT, QDate(2025, 3, 1), TMoney::FromEuros(3)));
+        QVERIFY(t.AcheteTickets(1, ACHAT_VIREMENT, QDate(2025, 2, 1), TMoney::FromEuros(3)));
+        QVERIFY(t.AjouteTicketManquant(QDate(2025, 3, 2), TMoney::FromEuros(4)));
+        const TTickets::TInstantane avant = t.Photographie();
+        QStringList avantTexte;
+        for (int i = 0; i < t.Count(); ++i)
+            avantTexte << QStringLiteral("%1 %2").arg(t.DonneTicket(i)->ID).arg(t.DonneTicket(i)->DATE_UTILISATION.toString());
+        TTicket *libre = t.DonneTicket(0);
+        TTicket *manquant = t.TrouveTicketManquant();
+        db.Exec("CREATE EXCEPTION E_ESSAI_MAJ 'mise a jour refusee'");
+        db.Exec("CREATE TRIGGER T_ESSAI_MAJ FOR TICKET BEFORE UPDATE AS BEGIN EXCEPTION E_ESSAI_MAJ; END");
+        t.SupprimeTicket(manquant);
+        libre->DATE_UTILISATION = QDate(2025, 3, 9);
+        t.AjouteTicket(libre);
+        try {
+            TTransaction transaction(db.Db());
+            transaction.Enrole(t);
+            t.SauveTout();
+            QFAIL("the update should have failed");
+        } catch (const EDistributor &) {
+            t.Restaure(avant);
+        }
+        QCOMPARE(db.Scalar("SELECT COUNT(*) FROM TICKET WHERE ELEVE_ID = 4").toInt(), 3);
+        QStringList apres;
+        for (int i = 0; i < t.Count(); ++i)
+            apres << QStringLiteral("%1 %2").arg(t.DonneTicket(i)->ID).arg(t.DonneTicket(i)->DATE_UTILISATION.toString());
+        QCOMPARE(apres, avantTexte);
+        QCOMPARE(t.DonneTicket(0), libre);
+        QVERIFY(t.Deleted().empty());
+        QCOMPARE(t.CalculSolde(), 1);
+        QVERIFY(t.TrouveTicketManquant());
+        QCOMPARE(t.FindById(t.TrouveTicketManquant()->ID), t.TrouveTicketManquant());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTicket)

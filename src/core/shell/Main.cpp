@@ -241,7 +241,8 @@ void TFrmMain::FormShow()
         Ribbon->SetTabVisible(PgEleve, false);
         Ribbon->SetTabVisible(PgParametre, false);
         btnReservationClick();
-    } else {
+    } else if (!GlobalVar().Tablette) {
+        // The tablet layout keeps its own page active: the home page has no tab there.
         Ribbon->SetActivePage(PgEleve);
     }
     if (GlobalVar().Tablette)

@@ -20,15 +20,21 @@ TFabriquePrintWizard &FabriquePrintWizard()
 }
 
 namespace {
-// Debugging aid: SCOLARO_CAPTURE=<file.png> saves an image of the main window
-// once it is laid out, then ends the program.
+// Debugging aid: SCOLARO_CAPTURE=<file.png> saves an image of the foremost
+// window (a dialog of the start-up, else the main window) once it is laid
+// out, then closes it and the main window.
 void programmeCapture(TFrmMain &fenetre)
 {
     const QString fichier = qEnvironmentVariable("SCOLARO_CAPTURE");
     if (fichier.isEmpty())
         return;
     QTimer::singleShot(1500, &fenetre, [&fenetre, fichier] {
-        fenetre.grab().save(fichier);
+        if (QWidget *dialogue = QApplication::activeModalWidget()) {
+            dialogue->grab().save(fichier);
+            dialogue->close();
+        } else {
+            fenetre.grab().save(fichier);
+        }
         fenetre.close();
     });
 }

@@ -6,13 +6,13 @@
 #include "core/shell/Ribbon.h"
 #include "core/ui/ControlHelpers.h"
 #include "core/ui/DialogHelpers.h"
+#include "core/ui/ToolBox.h"
 #include "platform/Exceptions.h"
 #include "platform/Interaction.h"
 #include "platform/Registre.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,17 +38,6 @@ QIcon icone(const QString &nom)
 {
     TDataRessources *r = TDataRessources::Instance();
     return r ? r->PngImageList48.Icon(nom) : QIcon();
-}
-
-// TEMP, then TMP, then USERPROFILE; the system's temporary folder when none is set.
-QString dossierTemporaire()
-{
-    for (const char *nom : {"TEMP", "TMP", "USERPROFILE"}) {
-        const QString v = qEnvironmentVariable(nom).trimmed();
-        if (!v.isEmpty())
-            return v;
-    }
-    return QDir::tempPath();
 }
 
 // Hints stay shown for five seconds.
@@ -282,7 +271,7 @@ void TFrmMain::Initialise()
             GlobalVar().AnneeScolaire = c.AnneeScolaireParametre();
         if (c.ChargeTarifs)
             c.ChargeTarifs();
-        GlobalVar().DossierTemp = dossierTemporaire();
+        GlobalVar().DossierTemp = GetTempFolder();
         if (!c.ModuleRepasActif || !c.ModuleRepasActif())
             Ribbon->SetTabVisible(pgRepas, false);
         if (GlobalVar().Tablette) {

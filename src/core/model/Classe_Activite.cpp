@@ -1,6 +1,5 @@
 #include "core/model/Classe_Activite.h"
 
-#include <QSqlRecord>
 
 TActivites::TActivites(int anneeScolaire) : m_annee(anneeScolaire) { Create(); }
 
@@ -25,21 +24,21 @@ void TActivites::DefineSQL()
 
 void TActivites::LoadFromQuery(QSqlQuery &query)
 {
-    const QSqlRecord r = query.record();
-    const int cId = r.indexOf(QStringLiteral("ACTIVITE_ID"));
-    const int cLibelle = r.indexOf(QStringLiteral("LIBELLE"));
-    const int cHDebut = r.indexOf(QStringLiteral("HEURE_DEBUT"));
-    const int cHFin = r.indexOf(QStringLiteral("HEURE_FIN"));
-    const int cDDebut = r.indexOf(QStringLiteral("DATE_DEBUT"));
-    const int cDFin = r.indexOf(QStringLiteral("DATE_FIN"));
+    const TRowReader l(query);
+    const int cId = l.Column("ACTIVITE_ID");
+    const int cLibelle = l.Column("LIBELLE");
+    const int cHDebut = l.Column("HEURE_DEBUT");
+    const int cHFin = l.Column("HEURE_FIN");
+    const int cDDebut = l.Column("DATE_DEBUT");
+    const int cDFin = l.Column("DATE_FIN");
     while (query.next()) {
         auto *a = new TActivite;
-        a->ID = query.value(cId).toInt();
-        a->LIBELLE = query.value(cLibelle).toString();
-        a->HEURE_DEBUT = THeure::FromSql(query.value(cHDebut));
-        a->HEURE_FIN = THeure::FromSql(query.value(cHFin));
-        a->DATE_DEBUT = query.value(cDDebut).toDate();
-        a->DATE_FIN = query.value(cDFin).toDate();
+        a->ID = l.Int(cId);
+        a->LIBELLE = l.Text(cLibelle);
+        a->HEURE_DEBUT = l.Heure(cHDebut);
+        a->HEURE_FIN = l.Heure(cHFin);
+        a->DATE_DEBUT = l.Date(cDDebut);
+        a->DATE_FIN = l.Date(cDFin);
         AppendLoaded(a);
     }
 }
@@ -49,8 +48,8 @@ void TActivites::WriteItem(int index, TRowBuffer &row)
     const TActivite *a = Item(index);
     row.SetText(QStringLiteral("LIBELLE"), a->LIBELLE);
     row.SetInt(QStringLiteral("ANNEE_SCOLAIRE"), m_annee);
-    row.Set(QStringLiteral("HEURE_DEBUT"), a->HEURE_DEBUT.ToSql());
-    row.Set(QStringLiteral("HEURE_FIN"), a->HEURE_FIN.ToSql());
-    row.Set(QStringLiteral("DATE_DEBUT"), QVariant(a->DATE_DEBUT));
-    row.Set(QStringLiteral("DATE_FIN"), QVariant(a->DATE_FIN));
+    row.SetTime(QStringLiteral("HEURE_DEBUT"), a->HEURE_DEBUT);
+    row.SetTime(QStringLiteral("HEURE_FIN"), a->HEURE_FIN);
+    row.SetDate(QStringLiteral("DATE_DEBUT"), a->DATE_DEBUT);
+    row.SetDate(QStringLiteral("DATE_FIN"), a->DATE_FIN);
 }

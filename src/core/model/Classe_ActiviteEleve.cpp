@@ -2,7 +2,6 @@
 
 #include "core/model/Classe_Activite.h"
 
-#include <QSqlRecord>
 
 bool TActiviteEleve::EstInscritJour(const QDate &date) const
 {
@@ -51,29 +50,25 @@ void TActivitesEleves::DefineSQL()
 
 void TActivitesEleves::LoadFromQuery(QSqlQuery &query)
 {
-    const QSqlRecord r = query.record();
-    const int cId = r.indexOf(QStringLiteral("ACTIVITE_ELEVE_ID"));
-    const int cEleve = r.indexOf(QStringLiteral("ELEVE_ID"));
-    const int cActivite = r.indexOf(QStringLiteral("ACTIVITE_ID"));
-    const int cLu = r.indexOf(QStringLiteral("FLG_LUNDI"));
-    const int cMa = r.indexOf(QStringLiteral("FLG_MARDI"));
-    const int cMe = r.indexOf(QStringLiteral("FLG_MERCREDI"));
-    const int cJe = r.indexOf(QStringLiteral("FLG_JEUDI"));
-    const int cVe = r.indexOf(QStringLiteral("FLG_VENDREDI"));
-    auto drapeau = [&](int c) {
-        const QVariant v = query.value(c);
-        return !v.isNull() && v.toInt() == 1;
-    };
+    const TRowReader l(query);
+    const int cId = l.Column("ACTIVITE_ELEVE_ID");
+    const int cEleve = l.Column("ELEVE_ID");
+    const int cActivite = l.Column("ACTIVITE_ID");
+    const int cLu = l.Column("FLG_LUNDI");
+    const int cMa = l.Column("FLG_MARDI");
+    const int cMe = l.Column("FLG_MERCREDI");
+    const int cJe = l.Column("FLG_JEUDI");
+    const int cVe = l.Column("FLG_VENDREDI");
     while (query.next()) {
         auto *e = new TActiviteEleve;
-        e->ID = query.value(cId).toInt();
-        e->ELEVE_ID = query.value(cEleve).toInt();
-        e->ACTIVITE_ID = query.value(cActivite).toInt();
-        e->FLG_LUNDI = drapeau(cLu);
-        e->FLG_MARDI = drapeau(cMa);
-        e->FLG_MERCREDI = drapeau(cMe);
-        e->FLG_JEUDI = drapeau(cJe);
-        e->FLG_VENDREDI = drapeau(cVe);
+        e->ID = l.Int(cId);
+        e->ELEVE_ID = l.Int(cEleve);
+        e->ACTIVITE_ID = l.Int(cActivite);
+        e->FLG_LUNDI = l.Flag(cLu);
+        e->FLG_MARDI = l.Flag(cMa);
+        e->FLG_MERCREDI = l.Flag(cMe);
+        e->FLG_JEUDI = l.Flag(cJe);
+        e->FLG_VENDREDI = l.Flag(cVe);
         AppendLoaded(e);
     }
 }

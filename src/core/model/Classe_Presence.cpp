@@ -2,7 +2,6 @@
 
 #include "core/model/Classe_TarifGarderie.h"
 
-#include <QSqlRecord>
 #include <algorithm>
 
 int ForfaitGarderieJour = 0;
@@ -110,24 +109,24 @@ void TPresences::DefineSQL()
 
 void TPresences::LoadFromQuery(QSqlQuery &query)
 {
-    const QSqlRecord r = query.record();
-    const int cId = r.indexOf(QStringLiteral("PRESENCE_ID"));
-    const int cEleve = r.indexOf(QStringLiteral("ELEVE_ID"));
-    const int cType = r.indexOf(QStringLiteral("TYPE_PRESENCE"));
-    const int cDate = r.indexOf(QStringLiteral("DATE_RELEVE"));
-    const int cEntree = r.indexOf(QStringLiteral("HEURE_ENTREE"));
-    const int cSortie = r.indexOf(QStringLiteral("HEURE_SORTIE"));
-    const int cSite = r.indexOf(QStringLiteral("CODE_IMPLANTATION"));
+    const TRowReader l(query);
+    const int cId = l.Column("PRESENCE_ID");
+    const int cEleve = l.Column("ELEVE_ID");
+    const int cType = l.Column("TYPE_PRESENCE");
+    const int cDate = l.Column("DATE_RELEVE");
+    const int cEntree = l.Column("HEURE_ENTREE");
+    const int cSortie = l.Column("HEURE_SORTIE");
+    const int cSite = l.ColumnOrNone(QStringLiteral("CODE_IMPLANTATION"));
     while (query.next()) {
         auto *p = new TPresence;
-        p->ID = query.value(cId).toInt();
-        p->ELEVE_ID = query.value(cEleve).toInt();
-        p->TYPE_PRESENCE = query.value(cType).toInt();
-        p->DATE_RELEVE = query.value(cDate).toDate();
-        p->HEURE_ENTREE = THeure::FromSql(query.value(cEntree));
-        p->HEURE_SORTIE = THeure::FromSql(query.value(cSortie));
+        p->ID = l.Int(cId);
+        p->ELEVE_ID = l.Int(cEleve);
+        p->TYPE_PRESENCE = l.Int(cType);
+        p->DATE_RELEVE = l.Date(cDate);
+        p->HEURE_ENTREE = l.Heure(cEntree);
+        p->HEURE_SORTIE = l.Heure(cSortie);
         if (cSite >= 0)
-            p->CODE_IMPLANTATION = query.value(cSite).toString();
+            p->CODE_IMPLANTATION = l.Text(cSite);
         AppendLoaded(p);
         indexe(p);
     }
@@ -138,9 +137,9 @@ void TPresences::WriteItem(int index, TRowBuffer &row)
     const TPresence *p = Item(index);
     row.SetInt(QStringLiteral("ELEVE_ID"), p->ELEVE_ID);
     row.SetInt(QStringLiteral("TYPE_PRESENCE"), p->TYPE_PRESENCE);
-    row.Set(QStringLiteral("DATE_RELEVE"), QVariant(p->DATE_RELEVE));
-    row.Set(QStringLiteral("HEURE_ENTREE"), p->HEURE_ENTREE.ToSql());
-    row.Set(QStringLiteral("HEURE_SORTIE"), p->HEURE_SORTIE.ToSql());
+    row.SetDate(QStringLiteral("DATE_RELEVE"), p->DATE_RELEVE);
+    row.SetTime(QStringLiteral("HEURE_ENTREE"), p->HEURE_ENTREE);
+    row.SetTime(QStringLiteral("HEURE_SORTIE"), p->HEURE_SORTIE);
     row.SetText(QStringLiteral("CODE_IMPLANTATION"), p->CODE_IMPLANTATION);
 }
 

@@ -1,6 +1,5 @@
 #include "core/model/Classe_PresenceParticuliere.h"
 
-#include <QSqlRecord>
 
 TPresencesParticulieres::TPresencesParticulieres(int anneeScolaire) : m_annee(anneeScolaire) { Create(); }
 
@@ -33,19 +32,19 @@ void TPresencesParticulieres::DefineSQL()
 
 void TPresencesParticulieres::LoadFromQuery(QSqlQuery &query)
 {
-    const QSqlRecord r = query.record();
-    const int cId = r.indexOf(QStringLiteral("PRESENCEPARTICULIERE_ID"));
-    const int cEleve = r.indexOf(QStringLiteral("ELEVE_ID"));
-    const int cType = r.indexOf(QStringLiteral("TYPE_PRESENCE"));
-    const int cMois = r.indexOf(QStringLiteral("MOIS"));
-    const int cAnnee = r.indexOf(QStringLiteral("ANNEE"));
+    const TRowReader l(query);
+    const int cId = l.Column("PRESENCEPARTICULIERE_ID");
+    const int cEleve = l.Column("ELEVE_ID");
+    const int cType = l.Column("TYPE_PRESENCE");
+    const int cMois = l.Column("MOIS");
+    const int cAnnee = l.Column("ANNEE");
     while (query.next()) {
         auto *m = new TPresenceParticuliere;
-        m->ID = query.value(cId).toInt();
-        m->ELEVE_ID = query.value(cEleve).toInt();
-        m->TYPE_PRESENCE = query.value(cType).toInt();
-        m->MOIS = query.value(cMois).toInt();
-        m->ANNEE = query.value(cAnnee).toInt();
+        m->ID = l.Int(cId);
+        m->ELEVE_ID = l.Int(cEleve);
+        m->TYPE_PRESENCE = l.Int(cType);
+        m->MOIS = l.Int(cMois);
+        m->ANNEE = l.Int(cAnnee);
         AppendLoaded(m);
     }
 }

@@ -1,6 +1,5 @@
 #include "core/model/Classe_TarifGarderie.h"
 
-#include <QSqlRecord>
 #include <algorithm>
 #include <vector>
 
@@ -77,27 +76,27 @@ void TTarifsGarderies::DefineSQL()
 
 void TTarifsGarderies::LoadFromQuery(QSqlQuery &query)
 {
-    const QSqlRecord r = query.record();
-    const int cId = r.indexOf(QStringLiteral("TARIF_GARDERIE_ID"));
-    const int cFamille = r.indexOf(QStringLiteral("TYPE_FAMILLE"));
-    const int cJour = r.indexOf(QStringLiteral("TYPE_JOUR"));
-    const int cDebut = r.indexOf(QStringLiteral("HEURE_DEBUT_SCAN"));
-    const int cFin = r.indexOf(QStringLiteral("HEURE_FIN_SCAN"));
-    const int cForfait = r.indexOf(QStringLiteral("TYPE_FORFAIT"));
-    const int cCout = r.indexOf(QStringLiteral("COUT"));
-    const int cScan = r.indexOf(QStringLiteral("TYPE_SCAN"));
-    const int cCout2 = r.indexOf(QStringLiteral("COUT_2E_ENFANT"));
+    const TRowReader l(query);
+    const int cId = l.Column("TARIF_GARDERIE_ID");
+    const int cFamille = l.Column("TYPE_FAMILLE");
+    const int cJour = l.Column("TYPE_JOUR");
+    const int cDebut = l.Column("HEURE_DEBUT_SCAN");
+    const int cFin = l.Column("HEURE_FIN_SCAN");
+    const int cForfait = l.Column("TYPE_FORFAIT");
+    const int cCout = l.Column("COUT");
+    const int cScan = l.Column("TYPE_SCAN");
+    const int cCout2 = l.ColumnOrNone(QStringLiteral("COUT_2E_ENFANT"));
     while (query.next()) {
         auto *t = new TTarifGarderie;
-        t->ID = query.value(cId).toInt();
-        t->TYPE_FAMILLE = static_cast<TTypeFamille>(query.value(cFamille).toInt());
-        t->TYPE_JOUR = static_cast<TTypeJour>(query.value(cJour).toInt());
-        t->HEURE_DEBUT_SCAN = THeure::FromSql(query.value(cDebut));
-        t->HEURE_FIN_SCAN = THeure::FromSql(query.value(cFin));
-        t->TYPE_FORFAIT = static_cast<TTypeForfait>(query.value(cForfait).toInt());
-        t->COUT = TMoney::FromSql(query.value(cCout));
-        t->TYPE_SCAN = static_cast<TTypeScan>(query.value(cScan).toInt());
-        t->COUT_2E_ENFANT = cCout2 >= 0 ? TMoney::FromSql(query.value(cCout2)) : TMoney();
+        t->ID = l.Int(cId);
+        t->TYPE_FAMILLE = static_cast<TTypeFamille>(l.Int(cFamille));
+        t->TYPE_JOUR = static_cast<TTypeJour>(l.Int(cJour));
+        t->HEURE_DEBUT_SCAN = l.Heure(cDebut);
+        t->HEURE_FIN_SCAN = l.Heure(cFin);
+        t->TYPE_FORFAIT = static_cast<TTypeForfait>(l.Int(cForfait));
+        t->COUT = l.Money(cCout);
+        t->TYPE_SCAN = static_cast<TTypeScan>(l.Int(cScan));
+        t->COUT_2E_ENFANT = cCout2 >= 0 ? l.Money(cCout2) : TMoney();
         AppendLoaded(t);
     }
 }
@@ -107,8 +106,8 @@ void TTarifsGarderies::WriteItem(int index, TRowBuffer &row)
     const TTarifGarderie *t = Item(index);
     row.SetInt(QStringLiteral("TYPE_FAMILLE"), t->TYPE_FAMILLE);
     row.SetInt(QStringLiteral("TYPE_JOUR"), t->TYPE_JOUR);
-    row.Set(QStringLiteral("HEURE_DEBUT_SCAN"), t->HEURE_DEBUT_SCAN.ToSql());
-    row.Set(QStringLiteral("HEURE_FIN_SCAN"), t->HEURE_FIN_SCAN.ToSql());
+    row.SetTime(QStringLiteral("HEURE_DEBUT_SCAN"), t->HEURE_DEBUT_SCAN);
+    row.SetTime(QStringLiteral("HEURE_FIN_SCAN"), t->HEURE_FIN_SCAN);
     row.SetInt(QStringLiteral("TYPE_FORFAIT"), t->TYPE_FORFAIT);
     row.SetMoney(QStringLiteral("COUT"), t->COUT);
     row.SetInt(QStringLiteral("TYPE_SCAN"), t->TYPE_SCAN);

@@ -389,6 +389,20 @@ private slots:
         QCOMPARE(f.p->CalculGarderieSoir(15, 2015, 0, nullptr, false, nullptr, OCT1, OCT31), M("2.40"));
     }
 
+    void flatRateMayGoBelowZero()
+    {
+        // A positive cost is lowered by 1.00 whatever its size: 0.60 becomes -0.40.
+        Ecole e;
+        e.releve(16, 1, J(2015, 10, 5), "07:10", nullptr);
+        e.releve(16, 1, J(2015, 10, 5), nullptr, "15:50");
+        e.releve(16, 1, J(2015, 10, 6), "07:10", nullptr);
+        e.releve(16, 1, J(2015, 10, 6), nullptr, "15:30"); // costs 0 (exit at the band start, exit scan)
+        ForfaitGarderieJour = 1;
+        TListeDetail lignes;
+        QCOMPARE(e.p->CalculGarderieSoir(16, 2015, 0, nullptr, false, &lignes, OCT1, OCT31), M("-0.40"));
+        QCOMPARE(textes(lignes), (QStringList{"-0,4", "0"}));
+    }
+
     // ------------------------------------------------- monthly counters
 
     void eveningSlotOne()

@@ -380,7 +380,9 @@ bool TFrmPrintWizard::KWizard1FinishButtonClick()
         return false;
     }
     TPrintWizardResult r;
-    if (RbEleve->isChecked() && RbEleve->isEnabled()) {
+    // Persons the user could not see (no persons page) are not handed back.
+    if (!m_pagesActives[wpWho]) {
+    } else if (RbEleve->isChecked() && RbEleve->isEnabled()) {
         r.Pupils.append(m_donnees.EleveCourant);
     } else if (rbClasse->isChecked() && rbClasse->isEnabled()) {
         r.Classes.append(m_donnees.ClasseCourante);

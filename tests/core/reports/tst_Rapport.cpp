@@ -152,6 +152,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dossier.isValid());
+        // SCOLARO_GARDE_PDF=1 keeps the written documents to look at them.
+        if (qEnvironmentVariableIsSet("SCOLARO_GARDE_PDF")) {
+            m_dossier.setAutoRemove(false);
+            qInfo("Documents : %s", qPrintable(m_dossier.path()));
+        }
         Horloge::Fixe(QDateTime(QDate(2016, 10, 3), QTime(14, 5, 9)));
     }
     void cleanupTestCase() { Horloge::Fixe(QDateTime()); }

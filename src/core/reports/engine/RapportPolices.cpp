@@ -35,9 +35,9 @@ const TFamilles &Familles()
 {
     static const TFamilles familles = [] {
         TFamilles f;
-        f.Tahoma = Charge({QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-                           QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")},
-                          f.Complet);
+        // Wine's bold face has the bold advances but outlines as thin as the regular
+        // ones, so bold Tahoma is emboldened from the regular face instead.
+        f.Tahoma = Charge({QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")}, f.Complet);
         const QString lib = QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-");
         f.Arial = Charge({lib + QStringLiteral("Regular.ttf"), lib + QStringLiteral("Bold.ttf"),
                           lib + QStringLiteral("Italic.ttf"), lib + QStringLiteral("BoldItalic.ttf")},

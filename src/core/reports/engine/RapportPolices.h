@@ -1,8 +1,8 @@
 #pragma once
 // Fonts of the printed documents. The templates name "Tahoma" and "Arial"; the
 // program loads metric-compatible faces from Debian's font packages (fonts-wine's
-// Tahoma, fonts-liberation's Liberation Sans for Arial) at first use, so that a
-// document is laid out the same on every workstation.
+// Tahoma, bold drawn from its regular face; fonts-liberation's Liberation Sans for
+// Arial) at first use, so that a document is laid out the same on every workstation.
 #include <QFont>
 #include <QString>
 

@@ -1,5 +1,6 @@
 // Report layer speed: one-page pupil documents (texts, a logo, a barcode) laid out
-// and written to one PDF, at 150, 300 and 600 pages; the layout must grow linearly.
+// and written to one PDF, at 150, 300 and 600 pages; the layout (two passes, since
+// the footer names [TotalPages#]) must grow linearly.
 // Usage: bench_reports [output.pdf]
 #include "core/reports/Rapport.h"
 
@@ -35,7 +36,7 @@ const char *const Modele = R"(<report name="FicheEleve">
     </data>
     <band type="pageFooter" height="8">
       <text x="0" y="2" w="120" h="5" size="8">[NomEleve] [PrenomEleve] - [Classe]</text>
-      <text x="120" y="2" w="70" h="5" size="8" align="right">Edition du [Date] [Time]</text>
+      <text x="120" y="2" w="70" h="5" size="8" align="right">Edition du [Date] [Time] - page [Page#] / [TotalPages#]</text>
     </band>
   </page>
 </report>)";
@@ -90,26 +91,28 @@ int main(int argc, char **argv)
     const QString sortie = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dossier.filePath(QStringLiteral("fiches.pdf"));
 
     CreeRapport(10, logo)->Prepare(); // fonts, caches
-    double parPage150 = 0;
+    double layout150 = 0, total150 = 0;
     for (int pages : {150, 300, 600}) {
         auto r = CreeRapport(pages, logo);
         QElapsedTimer t;
         t.start();
-        const int nombre = int(r->Prepare().Pages.size());
+        const Rapport::TDocumentPose &doc = r->Prepare();
         const double miseEnPage = t.nsecsElapsed() / 1e6;
         t.restart();
-        const QString erreur = Rapport::EcritPdf(r->Prepare(), sortie, r->ProprietesPdf());
-        const double total = t.nsecsElapsed() / 1e6; // layout again + PDF
+        const QString erreur = Rapport::EcritPdf(doc, sortie, r->ProprietesPdf());
+        const double ecriture = t.nsecsElapsed() / 1e6;
         if (!erreur.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(erreur));
             return 1;
         }
-        const double parPage = miseEnPage / nombre;
+        const int nombre = int(doc.Pages.size());
+        const double total = miseEnPage + ecriture;
         if (pages == 150)
-            parPage150 = parPage;
-        std::printf("pages=%d layout=%.1f ms (%.3f ms/page, ratio to 150: %.2f) layout+pdf=%.1f ms -> %.0f pages/s, pdf %.1f MB\n",
-                    nombre, miseEnPage, parPage, parPage / parPage150, total, nombre / (total / 1000.0),
-                    QFileInfo(sortie).size() / 1048576.0);
+            layout150 = miseEnPage / nombre, total150 = total / nombre;
+        std::printf("pages=%d layout=%.1f ms (%.3f ms/page, x%.2f of 150) pdf=%.1f ms total=%.1f ms (%.3f ms/page, x%.2f of 150)"
+                    " -> %.0f pages/s, file %.1f MB\n",
+                    nombre, miseEnPage, miseEnPage / nombre, miseEnPage / nombre / layout150, ecriture, total,
+                    total / nombre, total / nombre / total150, nombre / (total / 1000.0), QFileInfo(sortie).size() / 1048576.0);
     }
     if (argc > 1)
         std::printf("written: %s\n", argv[1]);

@@ -18,6 +18,7 @@ public:
 
     void Imprimer();
     void ExporterPdf();
+    QPrintPreviewWidget *Apercu() const { return m_apercu; }
 
 private:
     const Rapport::TDocumentPose &m_document;

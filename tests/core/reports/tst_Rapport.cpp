@@ -1,10 +1,12 @@
 // The report layer: templates laid out over data trees, written to real PDF files
 // and read back with poppler's tools.
+#include "core/reports/Frm_Apercu.h"
 #include "core/reports/Rapport.h"
 #include "core/reports/engine/RapportCodeBarre.h"
 #include "platform/Horloge.h"
 
 #include <QBuffer>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -170,6 +172,7 @@ private slots:
         Eleve(arbre, QStringLiteral("Alpha"), QStringLiteral("1A"), {{QStringLiteral("Garderies"), 3}, {QStringLiteral("Repas"), 2}});
         Eleve(arbre, QStringLiteral("Bravo"), QStringLiteral("2B"), {{QStringLiteral("Etudes"), 60}});
         Eleve(arbre, QStringLiteral("Charlie"), QStringLiteral("3C"), {{QStringLiteral("Repas"), 1}});
+        arbre.Racine(0)->FixeValeur(QStringLiteral("TotalPages#"), QStringLiteral("99")); // the engine's, never the tree's
         rapport->ChargeArbre(arbre);
         rapport->FixeProprietesPdf(QStringLiteral("Ecole Saint-Joseph"), QStringLiteral("Relevé octobre 2016"));
         const QString pdf = Pdf(QStringLiteral("maitre"));
@@ -616,6 +619,46 @@ private slots:
             QVERIFY2(e.Message().contains(QStringLiteral("\"Facture\"")), qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
         }
+    }
+
+    // A group kept together starts on a new page rather than being split.
+    void garderEnsemble()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="G"><page margins="10">
+            <data name="MasterData1" height="100" keepTogether="true">
+              <text name="Eleve" x="0" y="0" w="100" h="5">[NomEleve]</text>
+              <data name="DetailData1" height="30"><text name="Ligne" x="0" y="0" w="100" h="5">[NomService]</text></data>
+            </data></page></report>)");
+        TRapport rapport(QStringLiteral("G"), modele);
+        TArbreRapport arbre;
+        for (const char *n : {"A", "B", "C"}) {
+            TNoeudRapport *e = arbre.AjouteRacine(QString());
+            e->FixeValeur(QStringLiteral("NomEleve"), QString::fromLatin1(n));
+            for (int i = 0; i < 2; ++i)
+                e->Ajoute(QString())->FixeValeur(QStringLiteral("NomService"), QStringLiteral("%1%2").arg(n).arg(i));
+        }
+        rapport.ChargeArbre(arbre);
+        // A takes 160 mm of 277; B (160) would cross the page end, so it moves whole.
+        const TDocumentPose &doc = rapport.Prepare();
+        QCOMPARE(int(doc.Pages.size()), 3);
+        QCOMPARE(doc.Pages[0].Textes(), QStringList({"A", "A0", "A1"}));
+        QCOMPARE(doc.Pages[1].Textes(), QStringList({"B", "B0", "B1"}));
+        QCOMPARE(Element(doc.Pages[1], QStringLiteral("Eleve"))->Rect.top(), 10.0);
+    }
+
+    // The preview shows every page of the document.
+    void apercu()
+    {
+        auto rapport = Charge(QStringLiteral("Relevé des frais"), QStringLiteral("MaitreDetail.xml"));
+        TArbreRapport arbre;
+        Eleve(arbre, QStringLiteral("Alpha"), QStringLiteral("1A"), {{QStringLiteral("Garderies"), 3}});
+        Eleve(arbre, QStringLiteral("Bravo"), QStringLiteral("2B"), {{QStringLiteral("Repas"), 2}});
+        rapport->ChargeArbre(arbre);
+        TFrmApercu apercu(rapport->Prepare(), rapport->ProprietesPdf(), rapport->Titre());
+        apercu.show();
+        apercu.Apercu()->updatePreview();
+        QCOMPARE(apercu.Apercu()->pageCount(), 2);
     }
 
     // A missing logo leaves its place blank; a present one is drawn in its box.

@@ -758,6 +758,9 @@ QString TMiseEnPage::ValeurChamp(const QString &nom, const TContexteValeur &ctx)
     auto it = m_calcules.constFind(nom);
     if (it != m_calcules.constEnd())
         return *it;
+    // "My" names belong to the template's own computations (its hooks and pictures).
+    if (nom.startsWith(QLatin1String("My")))
+        return QString();
     return m_donnees.Valeur(nom, ctx);
 }
 

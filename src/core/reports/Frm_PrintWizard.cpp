@@ -1,5 +1,6 @@
 #include "core/reports/Frm_PrintWizard.h"
 
+#include "core/ui/ToolBox.h"
 #include "platform/Horloge.h"
 
 #include <QButtonGroup>
@@ -404,15 +405,12 @@ bool TFrmPrintWizard::KWizard1FinishButtonClick()
 
     const int n = m_donnees.AnneeScolaire;
     if (rbMois->isChecked() && cmbMois->currentIndex() >= 0) {
-        const int m = MoisScolaires[cmbMois->currentIndex()];
-        r.PeriodStart = QDate(m >= 9 ? n : n + 1, m, 1);
-        r.PeriodEnd = r.PeriodStart.addMonths(1).addDays(-1);
+        MonthRange(MoisScolaires[cmbMois->currentIndex()], n, r.PeriodStart, r.PeriodEnd);
     } else if (rbPeriode->isChecked()) {
         r.PeriodStart = dtDebut->date();
         r.PeriodEnd = dtFin->date();
     } else if (rbAnnee->isChecked()) {
-        r.PeriodStart = QDate(n, 9, 1);
-        r.PeriodEnd = QDate(n + 1, 6, 30);
+        SchoolYearRange(n, r.PeriodStart, r.PeriodEnd);
     }
     m_resultat = r;
     QObject *demandeur = m_requete.Requester.data();

@@ -661,6 +661,17 @@ private slots:
         QCOMPARE(apercu.Apercu()->pageCount(), 2);
     }
 
+    // A PDF that cannot be written says so, naming the file.
+    void pdfImpossible()
+    {
+        auto rapport = Charge(QStringLiteral("Memo"), QStringLiteral("Memo.xml"));
+        rapport->Donnees().Arbre().AjouteRacine(QString());
+        const QString chemin = m_dossier.filePath(QStringLiteral("absent/memo.pdf"));
+        const QString erreur = rapport->ExportePdf(chemin);
+        QVERIFY2(erreur.contains(chemin), qPrintable(erreur));
+        QVERIFY(!QFile::exists(chemin));
+    }
+
     // A missing logo leaves its place blank; a present one is drawn in its box.
     void images()
     {

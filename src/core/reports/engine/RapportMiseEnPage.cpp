@@ -56,7 +56,7 @@ QImage ChargeImage(const QString &chemin)
 
 const QRegularExpression &ExpressionChamp()
 {
-    static const QRegularExpression re(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_#]*)\\]"));
+    static const QRegularExpression re(QStringLiteral("\\[([\\p{L}_][\\p{L}\\p{N}_#]*)\\]"));
     return re;
 }
 

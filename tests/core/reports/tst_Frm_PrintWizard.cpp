@@ -26,8 +26,9 @@ TPrintWizardDonnees Donnees(bool eleveCourant = true)
 {
     TPrintWizardDonnees d;
     d.AnneeScolaire = 2016;
-    d.Eleves = {{11, "ALPHA Léa", "1 A", "Centre", "1A"}, {12, "BRAVO Tom", "1 A", "Centre", "1A"},
-                {13, "CHARLIE Zoé", "2 B", "Annexe", "2B"}};
+    // Collection order (site, class, name), not alphabetical over the whole list.
+    d.Eleves = {{11, "ZOLA Léa", "1 A", "Centre", "1A"}, {12, "BRAVO Tom", "1 A", "Centre", "1A"},
+                {13, "ALPHA Zoé", "2 B", "Annexe", "2B"}};
     d.Classes = {{"1A", "1 A", "Centre"}, {"2B", "2 B", "Annexe"}};
     d.EleveCourant = eleveCourant ? 12 : -1;
     d.ClasseCourante = "2B";

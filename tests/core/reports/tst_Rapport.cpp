@@ -480,7 +480,7 @@ private slots:
                     return &el;
             return nullptr;
         };
-        for (const QString &t : {"Nom de l'élève", "Classe", "Montant dû", "Remarque", "ALPHA Léa", "payé", "rappel"})
+        for (const char *t : {"Nom de l'élève", "Classe", "Montant dû", "Remarque", "ALPHA Léa", "payé", "rappel"})
             QVERIFY2(element(t), qPrintable(t));
         QCOMPARE(element("ALPHA Léa")->Rect.left(), element("Nom de l'élève")->Rect.left());
         QCOMPARE(element("12,50")->Rect.left(), element("Montant dû")->Rect.left());

@@ -2,6 +2,7 @@
 
 #include "core/model/Classe_Activite.h"
 #include "core/model/Classe_ActiviteEleve.h"
+#include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_PresenceParticuliere.h"
 #include "core/model/Classe_TarifGarderie.h"
 #include "core/ui/ToolBox.h"
@@ -9,11 +10,6 @@
 #include <unordered_set>
 
 namespace {
-// Meal price levels (the pupil's level from its class code).
-constexpr int NiveauMaternel = 1;
-constexpr int NiveauPrimaire = 2;
-constexpr int NiveauProfesseur = 3;
-
 constexpr TMoney UN_EURO = TMoney::FromEuros(1);
 constexpr TMoney DEUX_EUROS_QUARANTE = TMoney::FromCents(240);
 // Per-minute activity reduction (mode 0): 0.025, half for a second child.
@@ -241,11 +237,11 @@ TMoney TPresences::CalculEtude(int eleve, int, bool secondEnfant, TListeDetail *
 TMoney TPresences::TotaliseRepas(const std::vector<TPresence *> &releves, int niveau, TListeDetail *detail) const
 {
     TMoney prix;
-    if (niveau == NiveauMaternel)
+    if (niveau == NIVEAU_MATERNEL)
         prix = PrixRepasMaternel;
-    else if (niveau == NiveauPrimaire)
+    else if (niveau == NIVEAU_PRIMAIRE)
         prix = PrixRepasPrimaire;
-    else if (niveau == NiveauProfesseur)
+    else if (niveau == NIVEAU_PROFESSEUR)
         prix = PrixRepasProfesseur;
     std::unordered_set<qint64> jours;
     TMoney total;
@@ -420,6 +416,11 @@ int TPresences::CalculForfaitEtude(int eleve, int mois, const TPresencesParticul
 }
 
 // ------------------------------------------------------------ one month
+
+TEleveTarification TarificationDe(const TEleve &eleve)
+{
+    return {eleve.ID, eleve.FLG_2E_ENFANT, eleve.DonneNiveau()};
+}
 
 TCoutsServices CalculCoutsMois(const TPresences &p, const TEleveTarification &e, int mois, int annee,
                                int modeActivites, const TActivitesEleves *inscriptions,

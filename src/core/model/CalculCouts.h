@@ -9,6 +9,7 @@
 #include <QString>
 
 class TActivitesEleves;
+class TEleve;
 class TPresencesParticulieres;
 
 // The pupil facts the calculators read.
@@ -16,8 +17,9 @@ struct TEleveTarification
 {
     int ID = 0;
     bool SecondEnfant = false; // FLG_2E_ENFANT
-    int Niveau = 0;            // 1 nursery, 2 primary, 3 teacher, else 0
+    int Niveau = 0;            // TEleve::DonneNiveau: 1 nursery, 2 primary, 3 teacher, else 0
 };
+TEleveTarification TarificationDe(const TEleve &eleve);
 
 // The result of every calculator for one pupil and period.
 struct TCoutsServices

@@ -59,44 +59,17 @@ void TPresencesParticulieres::WriteItem(int index, TRowBuffer &row)
     row.SetInt(QStringLiteral("ANNEE"), m->ANNEE);
 }
 
-void TPresencesParticulieres::verifieIndex() const
-{
-    const TBaseObject *dernier = Count() > 0 ? Items().back() : nullptr;
-    if (m_nbIndexes == Count() && m_dernier == dernier)
-        return;
-    m_index.clear();
-    for (int i = 0; i < Count(); ++i) {
-        TPresenceParticuliere *m = Item(i);
-        const quint64 c = cle(m->ELEVE_ID, m->MOIS, m->TYPE_PRESENCE);
-        if (!m_index.contains(c))
-            m_index.insert(c, m);
-    }
-    m_nbIndexes = Count();
-    m_dernier = dernier;
-}
-
 TPresenceParticuliere *TPresencesParticulieres::TrouveMarque(int eleve, int mois, int type) const
 {
-    verifieIndex();
-    TPresenceParticuliere *m = m_index.value(cle(eleve, mois, type), nullptr);
-    if (m && m->ELEVE_ID == eleve && m->MOIS == mois && m->TYPE_PRESENCE == type)
-        return m;
-    if (m) {
-        // Changed in place since it was filed: look again the long way.
-        m_nbIndexes = -1;
-        for (int i = 0; i < Count(); ++i) {
-            TPresenceParticuliere *x = Item(i);
-            if (x->ELEVE_ID == eleve && x->MOIS == mois && x->TYPE_PRESENCE == type)
-                return x;
-        }
-    }
-    return nullptr;
+    return m_index.Trouve(*this, cle(eleve, mois, type),
+                          [](const TPresenceParticuliere *m) { return cle(m->ELEVE_ID, m->MOIS, m->TYPE_PRESENCE); },
+                          false);
 }
 
 void TPresencesParticulieres::Supprime(TPresenceParticuliere *marque)
 {
     Remove(marque);
-    m_nbIndexes = -1;
+    m_index.Invalide();
 }
 
 TPresenceParticuliere *TPresencesParticulieres::Ajoute(std::unique_ptr<TPresenceParticuliere> &marque)

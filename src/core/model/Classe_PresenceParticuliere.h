@@ -5,8 +5,8 @@
 // holds the marks of one school year, July of N to June of N+1, in which each
 // month number occurs once: look-ups compare pupil, month and type only.
 #include "core/model/Distributor.h"
+#include "core/model/IndexPremier.h"
 
-#include <QHash>
 #include <memory>
 
 // Mark types (TYPE_PRESENCE of PRESENCES_PARTICULIERES).
@@ -60,13 +60,10 @@ private:
     struct TSansChargement {};
     TPresencesParticulieres(TSansChargement, int anneeScolaire);
     int m_annee = 0;
-    // First mark of each (pupil, month, type), rebuilt when the list changed.
+    // First mark of each (pupil, month, type): the calculators ask for every pupil and month.
     static quint64 cle(int eleve, int mois, int type)
     {
         return (quint64(quint32(eleve)) << 32) | (quint64(quint32(mois) & 0xFFFF) << 8) | quint64(quint8(type));
     }
-    void verifieIndex() const;
-    mutable QHash<quint64, TPresenceParticuliere *> m_index;
-    mutable int m_nbIndexes = -1;
-    mutable const TBaseObject *m_dernier = nullptr;
+    TIndexPremier<TPresenceParticuliere, quint64> m_index;
 };

@@ -13,8 +13,6 @@ const QDate JEUDI(2015, 10, 8);
 const QDate VENDREDI(2015, 10, 9);
 const QDate SAMEDI(2015, 10, 10);
 const QDate DIMANCHE(2015, 10, 11);
-
-THeure h(const char *t) { return t ? H(t) : THeure(); }
 } // namespace
 
 class TestTarifGarderie : public QObject

@@ -60,4 +60,39 @@ std::unique_ptr<TPresence> Releve(int eleve, int type, const QDate &date, const 
     return r;
 }
 
+std::unique_ptr<TActivite> Activite(int id, const char *debut, const char *fin, const QDate &du, const QDate &au)
+{
+    auto a = std::make_unique<TActivite>();
+    a->ID = id;
+    a->LIBELLE = QStringLiteral("Activité %1").arg(id);
+    a->HEURE_DEBUT = H(debut);
+    a->HEURE_FIN = H(fin);
+    a->DATE_DEBUT = du;
+    a->DATE_FIN = au;
+    return a;
+}
+
+std::unique_ptr<TActiviteEleve> Inscription(int eleve, int activite, const QString &jours)
+{
+    auto e = std::make_unique<TActiviteEleve>();
+    e->ELEVE_ID = eleve;
+    e->ACTIVITE_ID = activite;
+    e->FLG_LUNDI = jours.contains(QLatin1Char('L'));
+    e->FLG_MARDI = jours.contains(QLatin1Char('M'));
+    e->FLG_MERCREDI = jours.contains(QLatin1Char('W'));
+    e->FLG_JEUDI = jours.contains(QLatin1Char('J'));
+    e->FLG_VENDREDI = jours.contains(QLatin1Char('V'));
+    return e;
+}
+
+std::unique_ptr<TPresenceParticuliere> Marque(int eleve, int type, int mois, int annee)
+{
+    auto m = std::make_unique<TPresenceParticuliere>();
+    m->ELEVE_ID = eleve;
+    m->TYPE_PRESENCE = type;
+    m->MOIS = mois;
+    m->ANNEE = annee;
+    return m;
+}
+
 } // namespace FixtureGarderie

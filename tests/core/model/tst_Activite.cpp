@@ -1,43 +1,23 @@
-#include "core/model/Classe_Activite.h"
-#include "core/model/Classe_ActiviteEleve.h"
-#include "core/model/Classe_PresenceParticuliere.h"
+#include "FixtureGarderie.h"
 
 #include <QTest>
+
+using namespace FixtureGarderie;
 
 namespace {
 TActivite *activite(TActivites &liste, int id, QDate debut, QDate fin)
 {
-    auto *a = new TActivite;
-    a->ID = id;
-    a->LIBELLE = QStringLiteral("Activité %1").arg(id);
-    a->HEURE_DEBUT = THeure::FromHMS(15, 30);
-    a->HEURE_FIN = THeure::FromHMS(16, 30);
-    a->DATE_DEBUT = debut;
-    a->DATE_FIN = fin;
-    return liste.AjouteActivite(a);
+    return liste.AjouteActivite(Activite(id, "15:30", "16:30", debut, fin).release());
 }
 
-TActiviteEleve *inscription(TActivitesEleves &liste, int eleve, int activite, QString jours)
+TActiviteEleve *inscription(TActivitesEleves &liste, int eleve, int activite, const QString &jours)
 {
-    auto *e = new TActiviteEleve;
-    e->ELEVE_ID = eleve;
-    e->ACTIVITE_ID = activite;
-    e->FLG_LUNDI = jours.contains(QLatin1Char('L'));
-    e->FLG_MARDI = jours.contains(QLatin1Char('M'));
-    e->FLG_MERCREDI = jours.contains(QLatin1Char('W'));
-    e->FLG_JEUDI = jours.contains(QLatin1Char('J'));
-    e->FLG_VENDREDI = jours.contains(QLatin1Char('V'));
-    return liste.AjouteInscription(e);
+    return liste.AjouteInscription(Inscription(eleve, activite, jours).release());
 }
 
 std::unique_ptr<TPresenceParticuliere> marque(int eleve, int type, int mois, int annee)
 {
-    auto m = std::make_unique<TPresenceParticuliere>();
-    m->ELEVE_ID = eleve;
-    m->TYPE_PRESENCE = type;
-    m->MOIS = mois;
-    m->ANNEE = annee;
-    return m;
+    return Marque(eleve, type, mois, annee);
 }
 } // namespace
 

@@ -56,33 +56,15 @@ struct Ecole
     }
     void activite(int id, const char *debut, const char *fin, QDate du, QDate au)
     {
-        auto *a = new TActivite;
-        a->ID = id;
-        a->HEURE_DEBUT = H(debut);
-        a->HEURE_FIN = H(fin);
-        a->DATE_DEBUT = du;
-        a->DATE_FIN = au;
-        activites->AjouteActivite(a);
+        activites->AjouteActivite(Activite(id, debut, fin, du, au).release());
     }
     void inscrit(int eleve, int activite, const QString &jours)
     {
-        auto *e = new TActiviteEleve;
-        e->ELEVE_ID = eleve;
-        e->ACTIVITE_ID = activite;
-        e->FLG_LUNDI = jours.contains(QLatin1Char('L'));
-        e->FLG_MARDI = jours.contains(QLatin1Char('M'));
-        e->FLG_MERCREDI = jours.contains(QLatin1Char('W'));
-        e->FLG_JEUDI = jours.contains(QLatin1Char('J'));
-        e->FLG_VENDREDI = jours.contains(QLatin1Char('V'));
-        inscriptions->AjouteInscription(e);
+        inscriptions->AjouteInscription(Inscription(eleve, activite, jours).release());
     }
     void marque(int eleve, int type, int mois, int annee)
     {
-        auto m = std::make_unique<TPresenceParticuliere>();
-        m->ELEVE_ID = eleve;
-        m->TYPE_PRESENCE = type;
-        m->MOIS = mois;
-        m->ANNEE = annee;
+        auto m = Marque(eleve, type, mois, annee);
         marques->Ajoute(m);
     }
 };

@@ -132,6 +132,22 @@ private slots:
         QCOMPARE(premier->HEURE_SORTIE, H("17:40"));
     }
 
+    void heldReadingGivenBackIsKept()
+    {
+        // A reading the collection already holds is its own identical twin:
+        // it must come back as modified, never be dropped (and then freed by the caller).
+        auto p = TPresences::Vide(false, QDate(2015, 9, 1), QDate(2016, 6, 30));
+        auto r = Releve(1, 1, LUNDI, "07:10", nullptr);
+        TPresence *tenu = p->AjoutePresence(r);
+        tenu->State = STATE_UNCHANGED;
+        tenu->HEURE_ENTREE = H("07:20");
+        std::unique_ptr<TPresence> encore(tenu);
+        QCOMPARE(p->AjoutePresence(encore), tenu);
+        QVERIFY(!encore);
+        QCOMPARE(tenu->State, quint8(STATE_MODIFIED));
+        QCOMPARE(p->Count(), 1);
+    }
+
     void dayLookups()
     {
         auto tarifs = tarifsEcole(false);

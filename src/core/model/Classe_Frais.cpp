@@ -1,0 +1,126 @@
+#include "core/model/Classe_Frais.h"
+
+#include "core/model/LectureSql.h"
+
+#include <QSqlError>
+
+const QStringList &LibellesCiblesFrais()
+{
+    static const QStringList l{QStringLiteral("toute l'école"), QStringLiteral("une ou plusieurs classes"),
+                               QStringLiteral("un ou plusieurs élèves")};
+    return l;
+}
+
+const QStringList &SingulierCiblesFrais()
+{
+    static const QStringList l{QStringLiteral("l'école"), QStringLiteral("classe"), QStringLiteral("élève")};
+    return l;
+}
+
+const QStringList &PlurielCiblesFrais()
+{
+    static const QStringList l{QStringLiteral("l'école"), QStringLiteral("classes"), QStringLiteral("élèves")};
+    return l;
+}
+
+// ---------------------------------------------------------------- TFrais
+
+std::unique_ptr<TQueryInternal> TFrais::requete() const
+{
+    return Owner ? std::make_unique<TQueryInternal>(Owner->Base()) : std::make_unique<TQueryInternal>();
+}
+
+int TFrais::CalculNbEleves() const
+{
+    auto q = requete();
+    q->Execute(QStringLiteral("SELECT COUNT(*) FROM FRAIS_ELEVE WHERE LISTEFRAIS_ID = ?"), {ID});
+    const int n = q->next() ? q->value(0).toInt() : 0;
+    q->finish();
+    return n;
+}
+
+const QStringList &TFrais::DonneEleves()
+{
+    if (ElevesPerimes) {
+        Eleves.clear();
+        auto q = requete();
+        q->setForwardOnly(true);
+        q->Execute(QStringLiteral("SELECT ELEVE_ID FROM FRAIS_ELEVE WHERE LISTEFRAIS_ID = ? ORDER BY FRAIS_ELEVE_ID"),
+                   {ID});
+        while (q->next())
+            Eleves << QString::number(q->value(0).toInt());
+        q->finish();
+        ElevesPerimes = false;
+    }
+    return Eleves;
+}
+
+TMoney TFrais::CalculTotal() const
+{
+    if (FLG_PREVISIONNEL)
+        return {};
+    return COUT * CalculNbEleves();
+}
+
+// ------------------------------------------------------------ TListeFrais
+
+TListeFrais::TListeFrais(int anneeScolaire) : AnneeScolaire(anneeScolaire)
+{
+    Create();
+}
+
+TListeFrais::TListeFrais(int anneeScolaire, const QSqlDatabase &db) : AnneeScolaire(anneeScolaire)
+{
+    Create(db);
+}
+
+TFrais *TListeFrais::AjouteFrais(TFrais *frais)
+{
+    if (frais)
+        frais->Owner = this;
+    return Add(frais);
+}
+
+void TListeFrais::DefineSQL()
+{
+    SelectSQL = QStringLiteral("SELECT * FROM LISTE_FRAIS WHERE ANNEE_SCOLAIRE = ? ORDER BY LISTEFRAIS_ID");
+    SelectParams = {AnneeScolaire};
+    KeyField = QStringLiteral("LISTEFRAIS_ID");
+    CounterName = QStringLiteral("LISTE_FRAIS");
+    TableName = QStringLiteral("LISTE_FRAIS");
+}
+
+void TListeFrais::LoadFromQuery(QSqlQuery &query)
+{
+    const TColonnesLues c(query);
+    while (query.next()) {
+        auto *f = new TFrais;
+        f->Owner = this;
+        f->ID = c.Entier("LISTEFRAIS_ID");
+        f->LIBELLE = c.Texte("LIBELLE");
+        f->COUT = c.Montant("COUT");
+        if (!c.EstNull("TYPE_FRAIS"))
+            f->TYPE_FRAIS = quint8(c.Entier("TYPE_FRAIS"));
+        f->FLG_RECURENT = c.Drapeau("FLG_RECURENT");
+        f->MOIS = c.Entier("MOIS");
+        f->FLG_PREVISIONNEL = c.Drapeau("FLG_PREVISIONNEL");
+        f->FLG_NON_OBLIGATOIRE = c.Drapeau("FLG_NON_OBLIGATOIRE");
+        f->FLG_SERVICE = c.Drapeau("FLG_SERVICE");
+        AppendLoaded(f);
+    }
+}
+
+void TListeFrais::WriteItem(int index, TRowBuffer &row)
+{
+    const TFrais *f = Item(index);
+    row.SetText(QStringLiteral("LIBELLE"), f->LIBELLE);
+    row.SetInt(QStringLiteral("TYPE_FRAIS"), f->TYPE_FRAIS);
+    row.SetMoney(QStringLiteral("COUT"), f->COUT);
+    // Unlike the other yes/no columns, this one is stored 1 or 0.
+    row.SetInt(QStringLiteral("FLG_RECURENT"), f->FLG_RECURENT ? 1 : 0);
+    row.SetInt(QStringLiteral("MOIS"), f->MOIS);
+    row.SetFlag(QStringLiteral("FLG_PREVISIONNEL"), f->FLG_PREVISIONNEL);
+    row.SetFlag(QStringLiteral("FLG_NON_OBLIGATOIRE"), f->FLG_NON_OBLIGATOIRE);
+    row.SetFlag(QStringLiteral("FLG_SERVICE"), f->FLG_SERVICE);
+    row.SetInt(QStringLiteral("ANNEE_SCOLAIRE"), AnneeScolaire);
+}

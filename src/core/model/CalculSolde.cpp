@@ -2,7 +2,7 @@
 
 #include "core/model/Classe_FraisEleve.h"
 #include "core/model/Classe_Paiement.h"
-#include "core/model/PlageMois.h"
+#include "core/ui/ToolBox.h"
 
 TSoldeEleve::TSoldeEleve(const TEleveSolde &eleve, int anneeScolaire, const TAllFraisEleve *frais,
                          const TPaiements *paiements, bool modeProvision,
@@ -33,8 +33,8 @@ TMoney TSoldeEleve::CalculFraisGarde(const QDate &debut, const QDate &fin) const
 
 TMoney TSoldeEleve::CalculServicesMois(int mois, int annee) const
 {
-    const QDate debut = PlageMois::Debut(mois, annee);
-    const QDate fin = PlageMois::Fin(mois, annee);
+    QDate debut, fin;
+    MonthRange(mois, annee, debut, fin);
     if (!debut.isValid())
         return {};
     TMoney total = CalculCoutPresences(debut, fin);
@@ -45,10 +45,11 @@ TMoney TSoldeEleve::CalculServicesMois(int mois, int annee) const
 
 TMoney TSoldeEleve::CalculFraisServicesMois(int mois, int annee) const
 {
-    const QDate debut = PlageMois::Debut(mois, annee);
+    QDate debut, fin;
+    MonthRange(mois, annee, debut, fin);
     if (!m_frais || !debut.isValid())
         return {};
-    return m_frais->CalculServicesPeriode(debut, PlageMois::Fin(mois, annee));
+    return m_frais->CalculServicesPeriode(debut, fin);
 }
 
 TMoney TSoldeEleve::CalculResteServicesMois(int mois, int annee) const
@@ -58,8 +59,8 @@ TMoney TSoldeEleve::CalculResteServicesMois(int mois, int annee) const
 
 TMoney TSoldeEleve::CalculServicesAnnee() const
 {
-    const QDate debut(m_annee, 9, 1);
-    const QDate fin(m_annee + 1, 6, 30);
+    QDate debut, fin;
+    SchoolYearRange(m_annee, debut, fin);
     TMoney total = CalculCoutPresences(debut, fin);
     if (m_frais)
         total += m_frais->CalculServicesPeriode(debut, fin);
@@ -173,7 +174,7 @@ TMoney TSoldeEleve::CalculVerseServicesPeriode(const QDate &debut, const QDate &
 {
     TMoney total;
     for (int m = 1; m <= 12; ++m)
-        if (PlageMois::CommenceDansPeriode(m, m_annee, debut, fin))
+        if (MonthStartsWithinPeriod(m, m_annee, debut, fin))
             total += DonnePaiementServicesMois(m) + CalculProvisionsServicesMois(m);
     return total;
 }

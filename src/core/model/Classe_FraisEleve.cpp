@@ -2,7 +2,17 @@
 
 #include "core/model/Classe_Frais.h"
 #include "core/model/LectureSql.h"
-#include "core/model/PlageMois.h"
+#include "core/ui/ToolBox.h"
+
+namespace {
+// The range of school month m of year N contains [debut, fin].
+bool moisContient(int mois, int annee, const QDate &debut, const QDate &fin)
+{
+    QDate d, f;
+    MonthRange(mois, annee, d, f);
+    return d.isValid() && d <= debut && fin <= f;
+}
+} // namespace
 
 const QStringList &LibellesFamillesVersement()
 {
@@ -151,7 +161,7 @@ TMoney TAllFraisEleve::sommeDuPeriode(const QDate &debut, const QDate &fin, bool
         const TFrais *f = Item(i)->Frais();
         if (!f || f->FLG_PREVISIONNEL || (servicesSeulement && !f->FLG_SERVICE))
             continue;
-        if (PlageMois::DansPeriode(f->MOIS, AnneeScolaire, debut, fin))
+        if (MonthWithinPeriod(f->MOIS, AnneeScolaire, debut, fin))
             total += f->COUT;
     }
     return total;
@@ -173,7 +183,7 @@ TMoney TAllFraisEleve::CalculDuMois(const QDate &debut, const QDate &fin) const
     for (int i = 0; i < Count(); ++i) {
         const TFrais *f = Item(i)->Frais();
         if (f && !f->FLG_PREVISIONNEL && !f->FLG_SERVICE
-            && PlageMois::Contient(f->MOIS, AnneeScolaire, debut, fin))
+            && moisContient(f->MOIS, AnneeScolaire, debut, fin))
             total += f->COUT;
     }
     return total;
@@ -187,9 +197,9 @@ TMoney TAllFraisEleve::CalculVerseMois(const QDate &debut, const QDate &fin) con
         if (l->EstPrevisionnel())
             continue;
         // A catalogue line counts in its fee's month, a free line in its own.
-        if (PlageMois::Contient(l->DonneMoisFrais(), AnneeScolaire, debut, fin))
+        if (moisContient(l->DonneMoisFrais(), AnneeScolaire, debut, fin))
             total += l->MONTANT_VERSE;
-        if (PlageMois::Contient(l->MOIS, AnneeScolaire, debut, fin))
+        if (moisContient(l->MOIS, AnneeScolaire, debut, fin))
             total += l->MONTANT_VERSE;
     }
     return total;
@@ -197,8 +207,8 @@ TMoney TAllFraisEleve::CalculVerseMois(const QDate &debut, const QDate &fin) con
 
 TMoney TAllFraisEleve::CalculSoldeMois(int mois, int annee) const
 {
-    const QDate debut = PlageMois::Debut(mois, annee);
-    const QDate fin = PlageMois::Fin(mois, annee);
+    QDate debut, fin;
+    MonthRange(mois, annee, debut, fin);
     if (!debut.isValid())
         return {};
     return CalculVerseMois(debut, fin) - CalculDuMois(debut, fin);
@@ -210,7 +220,7 @@ TMoney TAllFraisEleve::CalculVersementsLibresPeriode(const QDate &debut, const Q
     for (int i = 0; i < Count(); ++i) {
         const TFraisEleve *l = Item(i);
         if (l->EstLigneLibre() && l->MOIS > 0
-            && PlageMois::CommenceDansPeriode(l->MOIS, AnneeScolaire, debut, fin))
+            && MonthStartsWithinPeriod(l->MOIS, AnneeScolaire, debut, fin))
             total += l->MONTANT_VERSE;
     }
     return total;
@@ -221,10 +231,11 @@ TMoney TAllFraisEleve::CalculCumulVerse(int annee, const QDate &date) const
     static constexpr int moisScolaires[] = {9, 10, 11, 12, 1, 2, 3, 4, 5, 6};
     TMoney total;
     for (int m : moisScolaires) {
-        const QDate debut = PlageMois::Debut(m, annee);
+        QDate debut, fin;
+        MonthRange(m, annee, debut, fin);
         if (debut > date)
             break;
-        total += CalculVerseMois(debut, PlageMois::Fin(m, annee));
+        total += CalculVerseMois(debut, fin);
     }
     return total;
 }

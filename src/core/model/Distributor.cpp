@@ -6,7 +6,13 @@
 #include <QDate>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <algorithm>
+
+namespace {
+// Day 0 of the dates of the former program.
+const QDate kJourZero(1899, 12, 30);
+} // namespace
 
 // ---------------------------------------------------------------- TRowBuffer
 
@@ -35,12 +41,52 @@ void TRowBuffer::SetDateOrNull(const QString &colonne, const QDate &valeur)
         SetNullDate(colonne);
 }
 
+void TRowBuffer::SetDate(const QString &colonne, const QDate &valeur)
+{
+    Set(colonne, QVariant(valeur.isValid() ? valeur : kJourZero));
+}
+
+void TRowBuffer::SetTime(const QString &colonne, THeure valeur) { Set(colonne, valeur.ToSql()); }
+
+void TRowBuffer::SetTimeOrNull(const QString &colonne, THeure valeur) { Set(colonne, valeur.ToSqlOrNull()); }
+
 void TRowBuffer::SetFlag(const QString &colonne, bool valeur)
 {
     if (valeur)
         SetInt(colonne, 1);
     else
         SetNullInt(colonne);
+}
+
+// ----------------------------------------------------------------- TRowReader
+
+int TRowReader::Column(const QString &nom) const
+{
+    const int i = m_record.indexOf(nom);
+    if (i < 0)
+        throw EDistributor(QStringLiteral("La colonne %1 est absente de la requête.").arg(nom));
+    return i;
+}
+
+QString TRowReader::Text(int colonne) const
+{
+    const QVariant v = m_query.value(colonne);
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+QDate TRowReader::Date(int colonne) const
+{
+    const QVariant v = m_query.value(colonne);
+    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return d == kJourZero ? QDate() : d;
+}
+
+bool TRowReader::Flag(int colonne) const
+{
+    const QVariant v = m_query.value(colonne);
+    return !v.isNull() && v.toInt() == 1;
 }
 
 // ------------------------------------------------------------ TQueryInternal
@@ -94,6 +140,13 @@ void TDistributor::Create(const QSqlDatabase &db)
     DefineSQL();
     OpenQuery();
     LoadFromQuery(m_query);
+    // next() answers false on a failed fetch as at the end: a year shown
+    // half loaded would look complete.
+    if (m_query.lastError().isValid()) {
+        const QString texte = m_query.lastError().text();
+        m_query.finish();
+        throw EDistributor(texte);
+    }
     // The records are in memory: the cursor and its transaction are released
     // at once instead of being held open for the life of the collection.
     m_query.finish();
@@ -127,8 +180,10 @@ void TDistributor::OpenQuery()
 
 void TDistributor::Refresh()
 {
-    // Reopening rebuilds nothing in memory; the only effect that matters is that
-    // no edit is left pending, so the cursor is not executed again for nothing.
+    // Reopening rebuilds nothing in memory and every write locates its row by
+    // key in the table itself; the only effect that matters is that no edit is
+    // left pending. The cursor is not executed again: an open SELECT would hold
+    // its transaction for the life of the collection.
     m_mode = Mode::None;
     m_query.finish();
 }
@@ -141,24 +196,37 @@ void TDistributor::CancelEdits()
 
 void TDistributor::AppendLoaded(TBaseObject *record)
 {
+    record->m_collection = this;
+    record->m_enAttente = false;
     m_items.push_back(record);
-    m_membres.insert(record, true);
-    indexRecord(record);
+    if (m_indexValide)
+        indexRecord(record);
 }
 
 void TDistributor::indexRecord(TBaseObject *record)
 {
-    if (record->ID != -1 && !m_parId.contains(record->ID))
+    if (record->ID == -1)
+        return;
+    auto it = m_parId.find(record->ID);
+    if (it == m_parId.end())
         m_parId.insert(record->ID, record);
+    else if (it.value() != record)
+        m_doublons = true;
 }
 
 void TDistributor::unindexRecord(TBaseObject *record, int id)
 {
+    const auto r = std::find(m_recents.begin(), m_recents.end(), record);
+    if (r != m_recents.end())
+        m_recents.erase(r);
+    if (!m_indexValide)
+        return;
     auto it = m_parId.find(id);
     if (it != m_parId.end() && it.value() == record) {
         m_parId.erase(it);
         // Another record with the same key may stand later in the list.
-        m_indexDouteux = true;
+        if (m_doublons)
+            m_indexValide = false;
     }
 }
 
@@ -166,32 +234,45 @@ void TDistributor::Reindex()
 {
     m_parId.clear();
     m_parId.reserve(qsizetype(m_items.size()));
-    for (TBaseObject *r : m_items)
-        if (r->ID != -1 && !m_parId.contains(r->ID))
-            m_parId.insert(r->ID, r);
-    m_indexDouteux = false;
+    m_doublons = false;
+    m_recents.clear();
+    for (TBaseObject *r : m_items) {
+        if (r->ID == -1)
+            m_recents.push_back(r); // its key is still to come
+        else
+            indexRecord(r);
+    }
+    m_indexValide = true;
 }
 
 TBaseObject *TDistributor::FindById(int id) const
 {
-    auto trouve = [&]() -> TBaseObject * {
-        auto it = m_parId.constFind(id);
-        if (it != m_parId.constEnd() && it.value()->ID == id && m_membres.contains(it.value()))
-            return it.value();
+    // -1 is "no row yet", not a key: it must not pick an unsaved record.
+    if (id == -1)
         return nullptr;
-    };
-    if (TBaseObject *r = trouve())
-        return r;
-    if (m_indexDouteux) {
-        const_cast<TDistributor *>(this)->Reindex();
-        return trouve();
+    auto *self = const_cast<TDistributor *>(this);
+    if (!m_indexValide)
+        self->Reindex();
+    auto it = m_parId.constFind(id);
+    if (it != m_parId.constEnd()) {
+        TBaseObject *r = it.value();
+        if (r->ID == id && Contains(r))
+            return r;
+        // A key changed behind the index's back.
+        self->Reindex();
+        it = m_parId.constFind(id);
+        if (it != m_parId.constEnd())
+            return it.value();
     }
+    for (TBaseObject *r : m_recents)
+        if (r->ID == id && Contains(r))
+            return r;
     return nullptr;
 }
 
 int TDistributor::IndexOf(const TBaseObject *record) const
 {
-    if (!m_membres.contains(record))
+    if (!Contains(record))
         return -1;
     const auto it = std::find(m_items.begin(), m_items.end(), record);
     return it == m_items.end() ? -1 : int(it - m_items.begin());
@@ -201,62 +282,80 @@ TBaseObject *TDistributor::Add(TBaseObject *record)
 {
     if (!record)
         return nullptr;
-    if (m_membres.contains(record)) {
+    if (Contains(record)) {
         if (record->State == STATE_UNCHANGED)
             record->State = STATE_MODIFIED;
         return record;
     }
-    // A stored record removed and added again before a save: its row is kept,
-    // so it leaves Deleted and is written back as modified.
-    const auto enAttente = std::find(m_deleted.begin(), m_deleted.end(), record);
-    if (enAttente != m_deleted.end()) {
-        m_deleted.erase(enAttente);
-        m_items.push_back(record);
-        m_membres.insert(record, true);
-        record->State = STATE_MODIFIED;
-        ItemIndex = Count() - 1;
-        indexRecord(record);
-        m_indexDouteux = true;
-        return record;
+    if (record->m_collection == this && record->m_enAttente) {
+        // A stored record removed and added again before a save: its row is
+        // kept, so it leaves Deleted and is written back as modified.
+        const auto enAttente = std::find(m_deleted.begin(), m_deleted.end(), record);
+        if (enAttente != m_deleted.end())
+            m_deleted.erase(enAttente);
+        record->State = record->m_sansLigne ? STATE_NEW : STATE_MODIFIED;
+        record->m_sansLigne = false;
+    } else {
+        record->State = STATE_NEW;
     }
+    record->m_collection = this;
+    record->m_enAttente = false;
     m_items.push_back(record);
-    m_membres.insert(record, true);
-    record->State = STATE_NEW;
     ItemIndex = Count() - 1;
-    indexRecord(record);
-    // The caller may still give the record its key after adding it.
-    m_indexDouteux = true;
+    if (m_indexValide) {
+        indexRecord(record);
+        // The caller may still give the record its key after adding it.
+        m_recents.push_back(record);
+    }
     return record;
 }
 
 void TDistributor::removeFromItems(TBaseObject *record)
 {
-    const auto it = std::find(m_items.begin(), m_items.end(), record);
-    if (it != m_items.end())
-        m_items.erase(it);
-    m_membres.remove(record);
+    // Most removals are of a record just added or shown last: search from the end.
+    const auto it = std::find(m_items.rbegin(), m_items.rend(), record);
+    if (it != m_items.rend())
+        m_items.erase(std::next(it).base());
     unindexRecord(record, record->ID);
 }
 
 void TDistributor::Remove(TBaseObject *record)
 {
-    if (!record || !m_membres.contains(record))
+    if (!Contains(record))
         return;
+    removeFromItems(record);
     if (record->ID != -1) {
+        // A record never saved has no row, whatever key the caller gave it:
+        // its removal must delete nothing (the key may be another's row).
+        record->m_sansLigne = record->State == STATE_NEW;
         record->State = STATE_DELETED;
+        record->m_enAttente = true;
         m_deleted.push_back(record);
         ItemIndex = -1;
+    } else {
+        record->m_collection = nullptr;
     }
-    removeFromItems(record);
 }
 
 void TDistributor::Detach(TBaseObject *record)
 {
-    if (!record || !m_membres.contains(record))
+    if (!Contains(record))
         return;
-    unindexRecord(record, record->ID);
+    removeFromItems(record);
     record->ID = -1;
-    Remove(record);
+    record->m_collection = nullptr;
+}
+
+QString TDistributor::table() const
+{
+    if (!TableName.isEmpty())
+        return TableName;
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Za-z_][A-Za-z0-9_$]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(SelectSQL);
+    if (!m.hasMatch())
+        throw EDistributor(QStringLiteral("Table à enregistrer inconnue pour la requête : %1").arg(SelectSQL));
+    return m.captured(1);
 }
 
 QSqlQuery &TDistributor::prepared(const QString &sql)
@@ -273,7 +372,7 @@ QSqlQuery &TDistributor::prepared(const QString &sql)
 
 bool TDistributor::deleteRow(TBaseObject *record)
 {
-    QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(TableName, KeyField));
+    QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), KeyField));
     q.addBindValue(record->ID);
     if (!q.exec())
         throw EDistributor(q.lastError().text());
@@ -287,7 +386,8 @@ bool TDistributor::PositionRecord(TBaseObject *record)
     m_mode = Mode::None;
     switch (record->State) {
     case STATE_MODIFIED:
-        // The row is located by key when it is written (UPDATE ... WHERE key = ?).
+        // The row is located by key when it is written (UPDATE ... WHERE key = ?),
+        // in the table itself: a SELECT emptied since the load finds it too.
         m_mode = Mode::Edit;
         break;
     case STATE_NEW:
@@ -306,7 +406,7 @@ bool TDistributor::PositionRecord(TBaseObject *record)
     return m_mode != Mode::None;
 }
 
-void TDistributor::executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row)
+bool TDistributor::executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row)
 {
     QStringList noms;
     QVariantList valeurs;
@@ -320,17 +420,17 @@ void TDistributor::executeWrite(Mode mode, TBaseObject *record, const TRowBuffer
     if (mode == Mode::Insert) {
         QStringList marques(noms.size() + 1, QStringLiteral("?"));
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(TableName, (QStringList{KeyField} + noms).join(QStringLiteral(", ")),
+                  .arg(table(), (QStringList{KeyField} + noms).join(QStringLiteral(", ")),
                        marques.join(QStringLiteral(", ")));
         valeurs.prepend(record->ID);
     } else {
         if (noms.isEmpty())
-            return;
+            return true;
         QStringList sets;
         for (const QString &n : noms)
             sets << n + QStringLiteral(" = ?");
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(TableName, sets.join(QStringLiteral(", ")), KeyField);
+                  .arg(table(), sets.join(QStringLiteral(", ")), KeyField);
         valeurs.append(record->ID);
     }
     QSqlQuery &q = prepared(sql);
@@ -340,10 +440,9 @@ void TDistributor::executeWrite(Mode mode, TBaseObject *record, const TRowBuffer
         throw EDistributor(q.lastError().text());
     const int lignes = q.numRowsAffected();
     q.finish();
-    if (mode == Mode::Edit && lignes <= 0) {
-        // Deleted elsewhere: nothing is written and the record stays modified.
-        m_mode = Mode::None;
-    }
+    // An update that meets no row: deleted elsewhere, nothing is written and
+    // the record stays modified.
+    return mode == Mode::Insert || lignes > 0;
 }
 
 bool TDistributor::Save()
@@ -351,10 +450,12 @@ bool TDistributor::Save()
     if (IsOffline())
         throw EDistributor(QStringLiteral("Cette liste a été chargée hors ligne et ne peut pas être enregistrée."));
     ensureDatabase();
+    TBaseObject *enCours = nullptr;
+    bool cleDuCompteur = false;
     try {
         for (int i = int(m_deleted.size()) - 1; i >= 0; --i) {
             TBaseObject *record = m_deleted.at(std::size_t(i));
-            if (deleteRow(record)) {
+            if (record->m_sansLigne || deleteRow(record)) {
                 m_deleted.erase(m_deleted.begin() + i);
                 delete record;
             }
@@ -363,28 +464,50 @@ bool TDistributor::Save()
         TRowBuffer row;
         for (int i = 0; i < n; ++i) {
             TBaseObject *record = m_items.at(std::size_t(i));
+            enCours = record;
+            cleDuCompteur = record->State == STATE_NEW && CounterName != QLatin1String("*");
             if (PositionRecord(record)) {
                 const Mode mode = m_mode;
                 row.Clear();
                 if (mode == Mode::Insert)
                     row.SetInt(KeyField, record->ID);
                 WriteItem(i, row);
-                executeWrite(mode, record, row);
-                if (m_mode != Mode::None) {
+                if (executeWrite(mode, record, row)) {
                     record->State = STATE_UNCHANGED;
-                    if (mode == Mode::Insert)
+                    if (mode == Mode::Insert && m_indexValide)
                         indexRecord(record);
                 }
                 m_mode = Mode::None;
             }
+            enCours = nullptr;
             AfterItemSaved(i);
         }
-    } catch (const EDistributor &) {
+    } catch (...) {
         m_mode = Mode::None;
-        throw;
-    } catch (const std::exception &e) {
-        m_mode = Mode::None;
-        throw EDistributor(QString::fromUtf8(e.what()));
+        // A row that could not be inserted must not keep the key the counter
+        // gave it: a later Remove would take it for a stored row.
+        if (enCours && cleDuCompteur && enCours->State == STATE_NEW)
+            enCours->ID = -1;
+        try {
+            throw;
+        } catch (const EDistributor &) {
+            throw;
+        } catch (const std::exception &e) {
+            throw EDistributor(QString::fromUtf8(e.what()));
+        } catch (...) {
+            throw EDistributor(QStringLiteral("Erreur inconnue pendant l'enregistrement."));
+        }
+    }
+    // The keys are all known now: the records added since the last save no
+    // longer need to be looked at apart from the index.
+    if (m_indexValide) {
+        std::vector<TBaseObject *> sansCle;
+        for (TBaseObject *r : m_recents)
+            if (r->ID == -1 && Contains(r))
+                sansCle.push_back(r);
+            else if (Contains(r))
+                indexRecord(r);
+        m_recents.swap(sansCle);
     }
     Refresh();
     return true;

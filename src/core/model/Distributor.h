@@ -4,6 +4,8 @@
 // builds its records, tracks which are new, modified or removed, and writes
 // every change back in one Save: deletions first, then inserts and updates in
 // list order, each statement by key with bound values and committed on its own.
+#include "core/model/Heure.h"
+#include "core/model/Money.h"
 #include "platform/Exceptions.h"
 
 #include <QHash>
@@ -16,10 +18,11 @@
 #include <memory>
 #include <vector>
 
+#include <QDate>
+#include <QSqlRecord>
+
 class TMemoryTable;
-class TMoney;
-class QDate;
-class QTime;
+class TDistributor;
 
 enum : quint8 { STATE_UNCHANGED = 0, STATE_NEW = 1, STATE_DELETED = 2, STATE_MODIFIED = 3 };
 
@@ -34,6 +37,16 @@ public:
     quint8 State = STATE_UNCHANGED;
     int ItemIndex = -1;
     int ID = -1;
+
+private:
+    friend class TDistributor;
+    // The collection whose Items (or Deleted, when waiting) hold the record:
+    // membership is tested in constant time without a table beside the list.
+    const TDistributor *m_collection = nullptr;
+    bool m_enAttente = false;
+    // Removed while still new (its key set by the caller): waits in Deleted
+    // without a row to delete.
+    bool m_sansLigne = false;
 };
 
 // A collection could not open its SELECT or could not save; the message is the cause's.
@@ -56,6 +69,13 @@ public:
     void SetNullDate(const QString &colonne);
     // An invalid date is stored as NULL.
     void SetDateOrNull(const QString &colonne, const QDate &valeur);
+    // A date written as it is: no date is stored as 30/12/1899, the day 0 of the
+    // former program, which TRowReader::Date reads back as no date.
+    void SetDate(const QString &colonne, const QDate &valeur);
+    // A time written as it is: 0 is stored as 00:00.
+    void SetTime(const QString &colonne, THeure valeur);
+    // 0 is stored as NULL.
+    void SetTimeOrNull(const QString &colonne, THeure valeur);
     // Yes/no columns: 1 when true, NULL when false.
     void SetFlag(const QString &colonne, bool valeur);
     const QVector<QPair<QString, QVariant>> &Columns() const { return m_colonnes; }
@@ -63,6 +83,39 @@ public:
 
 private:
     QVector<QPair<QString, QVariant>> m_colonnes;
+};
+
+// Reads the current row of a query by column position, the positions being
+// looked up once per query (a lookup by name for every value costs more than
+// the value itself on a year of rows).
+class TRowReader
+{
+public:
+    explicit TRowReader(const QSqlQuery &query) : m_query(query), m_record(query.record()) {}
+    // Position of a column of the SELECT; throws EDistributor when it is absent.
+    int Column(const QString &nom) const;
+    int Column(const char *nom) const { return Column(QString::fromLatin1(nom)); }
+    // Position of a column, -1 when absent.
+    int ColumnOrNone(const QString &nom) const { return m_record.indexOf(nom); }
+
+    QVariant Value(int colonne) const { return m_query.value(colonne); }
+    bool IsNull(int colonne) const { return m_query.isNull(colonne); }
+    // NULL reads as 0, an empty text, no date, 0 and false.
+    int Int(int colonne) const { return m_query.value(colonne).toInt(); }
+    qint64 Int64(int colonne) const { return m_query.value(colonne).toLongLong(); }
+    double Double(int colonne) const { return m_query.value(colonne).toDouble(); }
+    // Texts and BLOB SUB_TYPE TEXT (which the driver returns as bytes) alike.
+    QString Text(int colonne) const;
+    // 30/12/1899 (the day 0 of the former program) reads as no date too.
+    QDate Date(int colonne) const;
+    THeure Heure(int colonne) const { return THeure::FromSql(m_query.value(colonne)); }
+    TMoney Money(int colonne) const { return TMoney::FromSql(m_query.value(colonne)); }
+    // Yes/no columns: true only when equal to 1.
+    bool Flag(int colonne) const;
+
+private:
+    const QSqlQuery &m_query;
+    QSqlRecord m_record;
 };
 
 // A query bound to the shared connection, for the ad-hoc statements of the
@@ -83,11 +136,14 @@ public:
 
     int Count() const { return int(m_items.size()); }
     TBaseObject *Item(int index) const { return m_items.at(std::size_t(index)); }
-    // The record with this key, nullptr when absent. Constant time.
+    // The record with this key, nullptr when absent (and for -1). Constant time.
     TBaseObject *FindById(int id) const;
     // Position of a record in Items, -1 when it is not there.
     int IndexOf(const TBaseObject *record) const;
-    bool Contains(const TBaseObject *record) const { return m_membres.contains(record); }
+    bool Contains(const TBaseObject *record) const
+    {
+        return record && record->m_collection == this && !record->m_enAttente;
+    }
 
     const std::vector<TBaseObject *> &Items() const { return m_items; }
     const std::vector<TBaseObject *> &Deleted() const { return m_deleted; }
@@ -113,7 +169,7 @@ public:
     QVariantList SelectParams; // bound to the "?" of SelectSQL, in order
     QString KeyField;
     QString CounterName;       // "*" when the caller sets ID itself
-    QString TableName;         // the table written by Save
+    QString TableName;         // the table written by Save; when empty, the table after FROM
 
 protected:
     TDistributor() = default;
@@ -134,7 +190,8 @@ protected:
 
     // Appends a record read from the database (STATE_UNCHANGED).
     void AppendLoaded(TBaseObject *record);
-    // To be called when a record's ID is changed outside the collection.
+    // To be called when the ID of a record already saved or loaded is changed
+    // outside the collection (records added since the last save are found anyway).
     void Reindex();
     QSqlDatabase Database() const { return m_db; }
     QSqlQuery &Query() { return m_query; }
@@ -145,8 +202,9 @@ private:
     void indexRecord(TBaseObject *record);
     void unindexRecord(TBaseObject *record, int id);
     void removeFromItems(TBaseObject *record);
+    QString table() const;
     QSqlQuery &prepared(const QString &sql);
-    void executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);
+    bool executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);
     bool deleteRow(TBaseObject *record);
 
     QSqlDatabase m_db;
@@ -156,9 +214,14 @@ private:
     const TMemoryTable *m_dataSet = nullptr;
     std::vector<TBaseObject *> m_items;
     std::vector<TBaseObject *> m_deleted;
-    QHash<const TBaseObject *, bool> m_membres;
+    // Key index, built on the first lookup (not while loading) and kept in step
+    // by Add, Remove, Detach and Save. Records added since the last save may
+    // still get their key from the caller: a lookup that misses the index
+    // looks at them too.
     mutable QHash<int, TBaseObject *> m_parId;
-    mutable bool m_indexDouteux = false;
+    mutable std::vector<TBaseObject *> m_recents;
+    mutable bool m_indexValide = false;
+    mutable bool m_doublons = false; // some key is held by more than one record
     std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
 };
 

@@ -1,23 +1,56 @@
 #include "core/model/Money.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
-std::int64_t roundDiv(std::int64_t num, std::int64_t den)
+// num / den rounded as asked; den > 0. Done in 128 bits so that products of
+// two amounts stay exact before their one rounding.
+std::int64_t roundDiv(__int128 num, __int128 den, TArrondi arrondi)
 {
-    // Halves away from zero.
-    const std::int64_t q = num / den;
-    const std::int64_t r = num % den;
-    if (2 * (r < 0 ? -r : r) >= den)
-        return q + (num < 0 ? -1 : 1);
-    return q;
+    __int128 q = num / den; // truncated towards zero
+    const __int128 r = num % den;
+    if (r == 0)
+        return static_cast<std::int64_t>(q);
+    const int sens = num < 0 ? -1 : 1;
+    const __int128 r2 = 2 * (r < 0 ? -r : r);
+    switch (arrondi) {
+    case TArrondi::DemiEloigne:
+        if (r2 >= den)
+            q += sens;
+        break;
+    case TArrondi::DemiPair:
+        if (r2 > den || (r2 == den && (q % 2) != 0))
+            q += sens;
+        break;
+    case TArrondi::VersLeHaut:
+        if (sens > 0)
+            q += 1;
+        break;
+    case TArrondi::Tronque:
+        break;
+    }
+    return static_cast<std::int64_t>(q);
 }
 } // namespace
 
-TMoney TMoney::FromDouble(double valeur)
+TMoney TMoney::FromDouble(double valeur, TArrondi arrondi)
 {
-    return FromUnits(std::llround(valeur * double(Echelle)));
+    const double x = valeur * double(Echelle);
+    if (!std::isfinite(x))
+        return {};
+    switch (arrondi) {
+    case TArrondi::DemiPair:
+        return FromUnits(static_cast<std::int64_t>(std::nearbyint(x)));
+    case TArrondi::VersLeHaut:
+        return FromUnits(static_cast<std::int64_t>(std::ceil(x)));
+    case TArrondi::Tronque:
+        return FromUnits(static_cast<std::int64_t>(std::trunc(x)));
+    case TArrondi::DemiEloigne:
+        break;
+    }
+    return FromUnits(std::llround(x));
 }
 
 TMoney TMoney::FromSql(const QVariant &v)
@@ -36,7 +69,8 @@ TMoney TMoney::FromSql(const QVariant &v)
         return p ? *p : TMoney();
     }
     default:
-        return FromUnits(std::llround(v.toDouble() * double(Echelle)));
+        // Exact for every |value| < 10^6, which DECIMAL(10,4) cannot exceed.
+        return FromDouble(v.toDouble());
     }
 }
 
@@ -115,25 +149,31 @@ std::optional<TMoney> TMoney::Parse(const QString &texte)
     return FromUnits(negatif ? -unites : unites);
 }
 
-TMoney TMoney::Rounded(int decimales) const
+TMoney TMoney::Rounded(int decimales, TArrondi arrondi) const
 {
     decimales = std::clamp(decimales, 0, 4);
     std::int64_t pas = 1;
     for (int i = decimales; i < 4; ++i)
         pas *= 10;
-    return FromUnits(roundDiv(m_unites, pas) * pas);
+    return FromUnits(roundDiv(m_unites, pas, arrondi) * pas);
 }
 
-TMoney TMoney::MulUnits(std::int64_t quantiteUnites) const
+TMoney TMoney::MulUnits(std::int64_t quantiteUnites, TArrondi arrondi) const
 {
-    // 128-bit product to stay exact before the one rounding.
-    const __int128 p = static_cast<__int128>(m_unites) * quantiteUnites;
-    const __int128 q = p / Echelle;
-    const __int128 r = p % Echelle;
-    __int128 res = q;
-    if (2 * (r < 0 ? -r : r) >= Echelle)
-        res += (p < 0 ? -1 : 1);
-    return FromUnits(static_cast<std::int64_t>(res));
+    return FromUnits(roundDiv(static_cast<__int128>(m_unites) * quantiteUnites, Echelle, arrondi));
+}
+
+TMoney TMoney::Div(std::int64_t diviseur, TArrondi arrondi) const
+{
+    if (diviseur == 0)
+        return {};
+    __int128 num = m_unites;
+    __int128 den = diviseur;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return FromUnits(roundDiv(num, den, arrondi));
 }
 
 QString TMoney::ToText(int decimales) const

@@ -7,6 +7,16 @@
 #include <cstdint>
 #include <optional>
 
+// How a value that falls between two representable amounts is rounded.
+// - DemiEloigne: halves away from zero, as amounts are shown and typed
+//   ("0,005" shows as "0,01", "-0,005" as "-0,01").
+// - DemiPair: halves to the even neighbour, as the former program's fixed-point
+//   type did when it took a floating-point value or a product (meal-account
+//   totals summed in floating point, rates times quantities).
+// - VersLeHaut: towards +infinity, for "every started unit" charges.
+// - Tronque: towards zero.
+enum class TArrondi { DemiEloigne, DemiPair, VersLeHaut, Tronque };
+
 class TMoney
 {
 public:
@@ -16,8 +26,9 @@ public:
     static constexpr TMoney FromUnits(std::int64_t unites) { TMoney m; m.m_unites = unites; return m; }
     static constexpr TMoney FromCents(std::int64_t cents) { return FromUnits(cents * 100); }
     static constexpr TMoney FromEuros(std::int64_t euros) { return FromUnits(euros * Echelle); }
-    // A floating-point value rounded to the nearest 1/10000, halves away from zero.
-    static TMoney FromDouble(double valeur);
+    // A floating-point value rounded to the nearest 1/10000, halves away from
+    // zero unless told otherwise; not a number or an infinity gives 0.
+    static TMoney FromDouble(double valeur, TArrondi arrondi = TArrondi::DemiEloigne);
 
     // Exact value of a DECIMAL(10,4) column as the Firebird driver returns it
     // (a double for every |value| < 10^6); a NULL reads as 0.
@@ -42,8 +53,9 @@ public:
     // C-locale decimal text with four decimals: "70.5500".
     QString ToPlainText() const;
 
-    // Rounds to the given number of decimals (0 to 4), halves away from zero.
-    TMoney Rounded(int decimales) const;
+    // Rounds to the given number of decimals (0 to 4), halves away from zero
+    // unless told otherwise.
+    TMoney Rounded(int decimales, TArrondi arrondi = TArrondi::DemiEloigne) const;
 
     constexpr TMoney operator+(TMoney o) const { return FromUnits(m_unites + o.m_unites); }
     constexpr TMoney operator-(TMoney o) const { return FromUnits(m_unites - o.m_unites); }
@@ -51,8 +63,17 @@ public:
     constexpr TMoney &operator+=(TMoney o) { m_unites += o.m_unites; return *this; }
     constexpr TMoney &operator-=(TMoney o) { m_unites -= o.m_unites; return *this; }
     constexpr TMoney operator*(std::int64_t n) const { return FromUnits(m_unites * n); }
-    // Product with a quantity given in 1/10000 (e.g. hours), rounded half away from zero.
-    TMoney MulUnits(std::int64_t quantiteUnites) const;
+    // Product with a quantity given in 1/10000 (e.g. hours), computed exactly
+    // and rounded once to 1/10000, halves away from zero unless told otherwise.
+    TMoney MulUnits(std::int64_t quantiteUnites, TArrondi arrondi = TArrondi::DemiEloigne) const;
+    // Product of two amounts (a rate times a fixed-point factor), rounded once,
+    // halves to even as the former fixed-point type did.
+    TMoney Mul(TMoney facteur, TArrondi arrondi = TArrondi::DemiPair) const
+    {
+        return MulUnits(facteur.m_unites, arrondi);
+    }
+    // Quotient by a whole number, rounded once to 1/10000; a division by 0 gives 0.
+    TMoney Div(std::int64_t diviseur, TArrondi arrondi = TArrondi::DemiEloigne) const;
 
     constexpr auto operator<=>(const TMoney &) const = default;
 

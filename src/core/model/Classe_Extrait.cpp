@@ -1,6 +1,5 @@
 #include "core/model/Classe_Extrait.h"
 
-#include "core/model/LectureSql.h"
 
 QString MajusculesAZ(const QString &texte)
 {
@@ -87,17 +86,25 @@ void TExtraits::DefineSQL()
 
 void TExtraits::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesLues c(query);
+    const TRowReader r(query);
+    const int cExtraitId = r.Column("EXTRAIT_ID");
+    const int cDonneurOrdre = r.Column("DONNEUR_ORDRE");
+    const int cDateVirement = r.Column("DATE_VIREMENT");
+    const int cMontant = r.Column("MONTANT");
+    const int cCommunication = r.Column("COMMUNICATION");
+    const int cNumCptDonneur = r.Column("NUM_CPT_DONNEUR");
+    const int cFlgIgnore = r.Column("FLG_IGNORE");
+    const int cTypeResponsable = r.Column("TYPE_RESPONSABLE");
     while (query.next()) {
         auto *e = new TExtrait;
-        e->ID = c.Entier("EXTRAIT_ID");
-        e->DONNEUR_ORDRE = c.Texte("DONNEUR_ORDRE");
-        e->DATE_VIREMENT = c.Date("DATE_VIREMENT");
-        e->MONTANT = c.Montant("MONTANT");
-        e->COMMUNICATION = c.Texte("COMMUNICATION");
-        e->NUM_CPT_DONNEUR = c.Texte("NUM_CPT_DONNEUR");
-        e->FLG_IGNORE = c.Drapeau("FLG_IGNORE");
-        e->TYPE_RESPONSABLE = c.Entier("TYPE_RESPONSABLE");
+        e->ID = r.Int(cExtraitId);
+        e->DONNEUR_ORDRE = r.Text(cDonneurOrdre);
+        e->DATE_VIREMENT = r.Date(cDateVirement);
+        e->MONTANT = r.Money(cMontant);
+        e->COMMUNICATION = r.Text(cCommunication);
+        e->NUM_CPT_DONNEUR = r.Text(cNumCptDonneur);
+        e->FLG_IGNORE = r.Flag(cFlgIgnore);
+        e->TYPE_RESPONSABLE = r.Int(cTypeResponsable);
         AppendLoaded(e);
     }
 }

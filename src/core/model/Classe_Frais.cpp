@@ -1,6 +1,5 @@
 #include "core/model/Classe_Frais.h"
 
-#include "core/model/LectureSql.h"
 
 #include <QSqlError>
 
@@ -92,20 +91,29 @@ void TListeFrais::DefineSQL()
 
 void TListeFrais::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesLues c(query);
+    const TRowReader r(query);
+    const int cListefraisId = r.Column("LISTEFRAIS_ID");
+    const int cLibelle = r.Column("LIBELLE");
+    const int cCout = r.Column("COUT");
+    const int cTypeFrais = r.Column("TYPE_FRAIS");
+    const int cFlgRecurent = r.Column("FLG_RECURENT");
+    const int cMois = r.Column("MOIS");
+    const int cFlgPrevisionnel = r.Column("FLG_PREVISIONNEL");
+    const int cFlgNonObligatoire = r.Column("FLG_NON_OBLIGATOIRE");
+    const int cFlgService = r.Column("FLG_SERVICE");
     while (query.next()) {
         auto *f = new TFrais;
         f->Owner = this;
-        f->ID = c.Entier("LISTEFRAIS_ID");
-        f->LIBELLE = c.Texte("LIBELLE");
-        f->COUT = c.Montant("COUT");
-        if (!c.EstNull("TYPE_FRAIS"))
-            f->TYPE_FRAIS = quint8(c.Entier("TYPE_FRAIS"));
-        f->FLG_RECURENT = c.Drapeau("FLG_RECURENT");
-        f->MOIS = c.Entier("MOIS");
-        f->FLG_PREVISIONNEL = c.Drapeau("FLG_PREVISIONNEL");
-        f->FLG_NON_OBLIGATOIRE = c.Drapeau("FLG_NON_OBLIGATOIRE");
-        f->FLG_SERVICE = c.Drapeau("FLG_SERVICE");
+        f->ID = r.Int(cListefraisId);
+        f->LIBELLE = r.Text(cLibelle);
+        f->COUT = r.Money(cCout);
+        if (!r.IsNull(cTypeFrais))
+            f->TYPE_FRAIS = quint8(r.Int(cTypeFrais));
+        f->FLG_RECURENT = r.Flag(cFlgRecurent);
+        f->MOIS = r.Int(cMois);
+        f->FLG_PREVISIONNEL = r.Flag(cFlgPrevisionnel);
+        f->FLG_NON_OBLIGATOIRE = r.Flag(cFlgNonObligatoire);
+        f->FLG_SERVICE = r.Flag(cFlgService);
         AppendLoaded(f);
     }
 }

@@ -1,7 +1,6 @@
 #include "core/model/Classe_FraisEleve.h"
 
 #include "core/model/Classe_Frais.h"
-#include "core/model/LectureSql.h"
 #include "core/ui/ToolBox.h"
 
 namespace {
@@ -252,18 +251,27 @@ void TAllFraisEleve::DefineSQL()
 
 void TAllFraisEleve::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesLues c(query);
+    const TRowReader r(query);
+    const int cFraisEleveId = r.Column("FRAIS_ELEVE_ID");
+    const int cListefraisId = r.Column("LISTEFRAIS_ID");
+    const int cRemarque = r.Column("REMARQUE");
+    const int cMontantVerse = r.Column("MONTANT_VERSE");
+    const int cDateVersement = r.Column("DATE_VERSEMENT");
+    const int cMois = r.Column("MOIS");
+    const int cExtraitId = r.Column("EXTRAIT_ID");
+    const int cTypeFamilleFrais = r.Column("TYPE_FAMILLE_FRAIS");
+    const int cGroupeFraisId = r.Column("GROUPE_FRAIS_ID");
     while (query.next()) {
         auto *l = new TFraisEleve(this);
-        l->ID = c.Entier("FRAIS_ELEVE_ID");
-        l->LISTEFRAIS_ID = c.Entier("LISTEFRAIS_ID");
-        l->REMARQUE = c.Texte("REMARQUE");
-        l->MONTANT_VERSE = c.Montant("MONTANT_VERSE");
-        l->DATE_VERSEMENT = c.Date("DATE_VERSEMENT");
-        l->MOIS = c.Entier("MOIS");
-        l->EXTRAIT_ID = c.Entier("EXTRAIT_ID");
-        l->TYPE_FAMILLE_FRAIS = c.Entier("TYPE_FAMILLE_FRAIS");
-        l->GROUPE_FRAIS_ID = c.Entier("GROUPE_FRAIS_ID");
+        l->ID = r.Int(cFraisEleveId);
+        l->LISTEFRAIS_ID = r.Int(cListefraisId);
+        l->REMARQUE = r.Text(cRemarque);
+        l->MONTANT_VERSE = r.Money(cMontantVerse);
+        l->DATE_VERSEMENT = r.Date(cDateVersement);
+        l->MOIS = r.Int(cMois);
+        l->EXTRAIT_ID = r.Int(cExtraitId);
+        l->TYPE_FAMILLE_FRAIS = r.Int(cTypeFamilleFrais);
+        l->GROUPE_FRAIS_ID = r.Int(cGroupeFraisId);
         AppendLoaded(l);
     }
 }

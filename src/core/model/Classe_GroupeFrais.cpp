@@ -1,6 +1,5 @@
 #include "core/model/Classe_GroupeFrais.h"
 
-#include "core/model/LectureSql.h"
 
 // ------------------------------------------------------------ TGroupeFrais
 
@@ -91,12 +90,14 @@ void TGroupesFrais::DefineSQL()
 
 void TGroupesFrais::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesLues c(query);
+    const TRowReader r(query);
+    const int cGroupeFraisId = r.Column("GROUPE_FRAIS_ID");
+    const int cLibelle = r.Column("LIBELLE");
     while (query.next()) {
         auto *g = new TGroupeFrais;
         g->Owner = this;
-        g->ID = c.Entier("GROUPE_FRAIS_ID");
-        g->LIBELLE = c.Texte("LIBELLE");
+        g->ID = r.Int(cGroupeFraisId);
+        g->LIBELLE = r.Text(cLibelle);
         AppendLoaded(g);
     }
 }

@@ -1,6 +1,5 @@
 #include "core/model/Classe_Paiement.h"
 
-#include "core/model/LectureSql.h"
 
 TPaiements::TPaiements(int anneeScolaire) : AnneeScolaire(anneeScolaire)
 {
@@ -139,15 +138,21 @@ void TPaiements::DefineSQL()
 
 void TPaiements::LoadFromQuery(QSqlQuery &query)
 {
-    const TColonnesLues c(query);
+    const TRowReader r(query);
+    const int cPaiementId = r.Column("PAIEMENT_ID");
+    const int cEleveId = r.Column("ELEVE_ID");
+    const int cTypePaiement = r.Column("TYPE_PAIEMENT");
+    const int cMois = r.Column("MOIS");
+    const int cAnnee = r.Column("ANNEE");
+    const int cMontant = r.Column("MONTANT");
     while (query.next()) {
         auto *p = new TPaiement;
-        p->ID = c.Entier("PAIEMENT_ID");
-        p->ELEVE_ID = c.Entier("ELEVE_ID");
-        p->TYPE_PAIEMENT = c.Entier("TYPE_PAIEMENT");
-        p->MOIS = c.Entier("MOIS");
-        p->ANNEE = c.Entier("ANNEE");
-        p->MONTANT = c.Montant("MONTANT");
+        p->ID = r.Int(cPaiementId);
+        p->ELEVE_ID = r.Int(cEleveId);
+        p->TYPE_PAIEMENT = r.Int(cTypePaiement);
+        p->MOIS = r.Int(cMois);
+        p->ANNEE = r.Int(cAnnee);
+        p->MONTANT = r.Money(cMontant);
         AppendLoaded(p);
     }
     m_indexPerime = true;

@@ -1,5 +1,4 @@
 #include "TestDatabase.h"
-#include "TablesFrais.h"
 
 #include "core/model/CalculSolde.h"
 #include "core/model/Classe_Frais.h"
@@ -86,7 +85,6 @@ struct Ecole
 
     Ecole()
     {
-        CreeTablesFrais(db.Db());
         fee(1, N, "Photo", "25", 10, false, false, false);
         fee(2, N, "Excursion", "12,50", 0, false, true, false);
         fee(3, N, "Classe verte", "80", 3, true, false, false);

@@ -1,5 +1,4 @@
 #include "TestDatabase.h"
-#include "TablesFrais.h"
 
 #include "core/model/Classe_Extrait.h"
 
@@ -43,7 +42,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        CreeTablesFrais(db.Db());
         TExtrait *a = reference();
         a->TYPE_RESPONSABLE = RESPONSABLE_2;
         TExtrait *b = ligne(QStringLiteral("Martin"), QDate(2016, 11, 2), TMoney::FromUnits(100001), QString(),
@@ -75,7 +73,6 @@ private slots:
     void emptyPeriod()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         TExtraits e(N, db.Db());
         QDate premier(2000, 1, 1), dernier(2000, 1, 1);
         QVERIFY(e.DonnePeriode(premier, dernier));
@@ -118,7 +115,6 @@ private slots:
         QFETCH(QString, compte);
         QFETCH(bool, identique);
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         stocke(db, N, {ligne(QStringLiteral("Autre"), QDate(2016, 10, 3), TMoney::FromCents(4550), QString(),
                              QString()),
                        reference()});
@@ -130,7 +126,6 @@ private slots:
             QCOMPARE(trouve, e.DonneExtrait(1));
         // The same test against the previous year, which marks the line found.
         TestDatabase db2;
-        CreeTablesFrais(db2.Db());
         stocke(db2, N - 1, {reference()});
         TExtraits suivante(N, db2.Db());
         TExtrait *vu = suivante.TrouveAnneePrecedente(*nouvelle);
@@ -143,7 +138,6 @@ private slots:
     void previousYearIsLoadedOnce()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         stocke(db, N - 1, {reference()});
         TExtraits e(N, db.Db());
         QCOMPARE(e.ExtraitsPrecedents(), nullptr);
@@ -164,7 +158,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        CreeTablesFrais(db.Db());
         stocke(db, N, {reference(), ligne(QStringLiteral("Martin"), QDate(2016, 11, 2), TMoney::FromEuros(3),
                                           QString(), QString())});
         TExtraits e(N, db.Db());
@@ -190,7 +183,6 @@ private slots:
     void pupilOfALineAndPayerAccounts()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         TExtrait *a = reference();
         TExtrait *b = ligne(QStringLiteral("Dupont Marc"), QDate(2016, 11, 3), TMoney::FromEuros(10), QString(),
                             QStringLiteral("BE00 1111"));

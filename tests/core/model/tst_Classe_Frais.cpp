@@ -1,5 +1,4 @@
 #include "TestDatabase.h"
-#include "TablesFrais.h"
 
 #include "core/model/Classe_Frais.h"
 #include "core/model/Classe_GroupeFrais.h"
@@ -33,7 +32,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        CreeTablesFrais(db.Db());
         {
             TListeFrais liste(2016, db.Db());
             TFrais *f = liste.AjouteFrais(nouveauFrais(QStringLiteral("Photo de classe"),
@@ -89,7 +87,6 @@ private slots:
     void nullTargetAndFlagValuesOtherThanOne()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         db.Exec(QStringLiteral("INSERT INTO LISTE_FRAIS (LISTEFRAIS_ID, LIBELLE, COUT, ANNEE_SCOLAIRE, TYPE_FRAIS, "
                                "FLG_SERVICE, FLG_PREVISIONNEL) VALUES (1, 'Vieux', 2, 2016, NULL, 2, NULL)"));
         TListeFrais liste(2016, db.Db());
@@ -103,7 +100,6 @@ private slots:
     void expectedTotalLeavesProvisionalFeesOut()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         TListeFrais liste(2016, db.Db());
         TFrais *f = liste.AjouteFrais(nouveauFrais(QStringLiteral("Excursion"), TMoney::FromEuros(30), 5));
         liste.Enregistre();
@@ -118,7 +114,6 @@ private slots:
     void pupilListIsReadOnceUntilInvalidated()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         TListeFrais liste(2016, db.Db());
         TFrais *f = liste.AjouteFrais(nouveauFrais(QStringLiteral("Piscine"), TMoney::FromEuros(4), 11));
         liste.Enregistre();
@@ -143,7 +138,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        CreeTablesFrais(db.Db());
         int idGroupe = 0;
         {
             TGroupesFrais groupes(db.Db());

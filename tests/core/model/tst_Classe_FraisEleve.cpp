@@ -1,5 +1,4 @@
 #include "TestDatabase.h"
-#include "TablesFrais.h"
 
 #include "core/model/Classe_Frais.h"
 #include "core/model/Classe_FraisEleve.h"
@@ -20,11 +19,10 @@ struct Fixture
     TestDatabase db;
     std::unique_ptr<TListeFrais> catalogue;
     std::unique_ptr<TAllFraisEleve> lignes;
-    int cPlain = 0, cProv = 0, cSansMois = 0, cService = 0, cOption = 0;
+    int cPlain = 0, cProv = 0, cSansMois = 0, cService = 0, cOption = 0, cAncien = 0;
 
     Fixture()
     {
-        CreeTablesFrais(db.Db());
         {
             TListeFrais c(N, db.Db());
             auto frais = [&](const char *lib, double cout, int mois) {
@@ -43,6 +41,13 @@ struct Fixture
             TFrais *option = frais("Théâtre", 12, 12);
             option->FLG_NON_OBLIGATOIRE = true;
             c.Enregistre();
+            TListeFrais precedente(N - 1, db.Db());
+            auto *ancien = precedente.AjouteFrais(new TFrais);
+            ancien->LIBELLE = QStringLiteral("Photo 2015");
+            ancien->COUT = eur(4);
+            ancien->MOIS = 10;
+            precedente.Enregistre();
+            cAncien = ancien->ID;
             cPlain = plain->ID;
             cProv = prov->ID;
             cSansMois = sansMois->ID;
@@ -65,7 +70,7 @@ struct Fixture
             ligne(cService, 6, 0);
             ligne(cOption, 12, 0);
             ligne(0, 15, 10)->REMARQUE = QStringLiteral("Virement octobre");
-            ligne(999, 3, 0); // a fee of another year, not in this catalogue
+            ligne(cAncien, 3, 0); // a fee of another year, not in this catalogue
             l.Save();
         }
         lignes = std::make_unique<TAllFraisEleve>(ELEVE, N, catalogue.get(), db.Db());
@@ -97,7 +102,7 @@ private slots:
         QVERIFY(f.lignes->TrouveParFrais(f.cOption)->EstNonObligatoire());
 
         // A fee missing from the catalogue answers like a free line.
-        TFraisEleve *orphelin = f.lignes->TrouveParFrais(999);
+        TFraisEleve *orphelin = f.lignes->TrouveParFrais(f.cAncien);
         QVERIFY(orphelin && !orphelin->EstLigneLibre());
         QCOMPARE(orphelin->DonneMoisFrais(), 0);
         QCOMPARE(orphelin->DonneCoutFrais(), TMoney());
@@ -192,8 +197,11 @@ private slots:
     void storageRulesReadBack()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         int vide = 0, pleine = 0;
+        TListeFrais catalogue(N, db.Db());
+        TFrais *fee = catalogue.AjouteFrais(new TFrais);
+        fee->LIBELLE = QStringLiteral("Photo");
+        catalogue.Enregistre();
         {
             TAllFraisEleve l(7, N, nullptr, db.Db());
             TFraisEleve *a = l.AjouteLigne(new TFraisEleve);
@@ -201,7 +209,7 @@ private slots:
             a->MONTANT_VERSE = TMoney::FromUnits(123457);
             a->TYPE_FAMILLE_FRAIS = VERSEMENT_SERVICES;
             TFraisEleve *b = l.AjouteLigne(new TFraisEleve);
-            b->LISTEFRAIS_ID = 3;
+            b->LISTEFRAIS_ID = fee->ID;
             b->DATE_VERSEMENT = QDate(2016, 10, 4);
             b->EXTRAIT_ID = 12;
             b->GROUPE_FRAIS_ID = 5;
@@ -230,7 +238,7 @@ private slots:
         QCOMPARE(TMoney::FromSql(q.value(6)), TMoney::FromUnits(123457));
         QCOMPARE(q.value(7).toInt(), int(VERSEMENT_SERVICES));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 3);
+        QCOMPARE(q.value(0).toInt(), fee->ID);
         QCOMPARE(q.value(1).toDate(), QDate(2016, 10, 4));
         QCOMPARE(q.value(2).toInt(), 12);
         QCOMPARE(q.value(3).toInt(), 5);

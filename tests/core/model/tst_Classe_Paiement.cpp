@@ -1,5 +1,4 @@
 #include "TestDatabase.h"
-#include "TablesFrais.h"
 
 #include "core/model/Classe_Paiement.h"
 
@@ -59,7 +58,6 @@ private slots:
         QFETCH(int, mois);
         QFETCH(QString, resultat);
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         if (moisExistant)
             insere(db, 1, 9, type, moisExistant, TMoney::FromEuros(25));
         insere(db, 2, 8, type, mois, TMoney::FromEuros(1)); // another pupil changes nothing
@@ -90,7 +88,6 @@ private slots:
     {
         TestDatabase db;
         TestInteraction ui;
-        CreeTablesFrais(db.Db());
         insere(db, 1, 5, 3, 9, TMoney::FromEuros(99));   // older kind: no total reads it
         insere(db, 2, 6, 7, 10, TMoney::FromEuros(70));  // another pupil
         insere(db, 3, 5, 7, 10, TMoney::FromEuros(5), N - 1); // another year
@@ -140,7 +137,6 @@ private slots:
     void severalRowsOfOneMonthGiveTheLast()
     {
         TestDatabase db;
-        CreeTablesFrais(db.Db());
         insere(db, 1, 5, 7, 10, TMoney::FromEuros(4));
         insere(db, 2, 5, 7, 10, TMoney::FromEuros(6));
         TPaiements p(N, db.Db());

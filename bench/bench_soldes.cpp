@@ -52,6 +52,10 @@ int main(int argc, char **argv)
     TPaiements paiements(N, db.Db());
     SansPresences presences;
 
+    // Warm-up: the engine's page cache and the prepared statements.
+    for (int i = 0; i < 50; ++i)
+        TAllFraisEleve(eleves[i], N, &catalogue, db.Db());
+
     double base[3] = {0, 0, 0};
     for (int taille : {150, 300, 600}) {
         std::map<int, std::unique_ptr<TAllFraisEleve>> frais;

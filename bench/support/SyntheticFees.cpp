@@ -137,17 +137,17 @@ TFraisSynthetiques GenereFraisSynthetiques(const QSqlDatabase &db, int annee, co
                                    compte, annee, 1 + k % 2});
                 ++n.NbExtraits;
                 execute(qLigne, {idLigne++, eleve, annee, pasDeFrais, QStringLiteral("Virement du %1").arg(date.toString(QStringLiteral("dd/MM/yyyy"))),
-                                 montant.ToSql(), date, mois, idExtrait, k % 3, 0});
+                                 montant.ToSql(), date, mois, idExtrait, k % 3});
                 ++idExtrait;
                 ++n.NbLignes;
             }
             // Deposits of provision mode.
             execute(qLigne, {idLigne++, eleve, annee, pasDeFrais, QStringLiteral("Provision frais"),
-                             centimes(2000, 6000).ToSql(), QDate(annee, 9, 15), 9, 0, 1, 0});
+                             centimes(2000, 6000).ToSql(), QDate(annee, 9, 15), 9, 0, 1});
             for (int mois : {10, 1}) {
                 execute(qLigne, {idLigne++, eleve, annee, pasDeFrais, QStringLiteral("Provision services"),
                                  centimes(3000, 9000).ToSql(), QDate(mois >= 9 ? annee : annee + 1, mois, 10), mois,
-                                 0, 2, 0});
+                                 0, 2});
             }
             n.NbLignes += 3;
             // Services of September to March marked paid, most months.

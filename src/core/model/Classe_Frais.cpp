@@ -44,7 +44,8 @@ const QStringList &TFrais::DonneEleves()
         Eleves.clear();
         auto q = requete();
         q->setForwardOnly(true);
-        q->Execute(QStringLiteral("SELECT ELEVE_ID FROM FRAIS_ELEVE WHERE LISTEFRAIS_ID = ? ORDER BY FRAIS_ELEVE_ID"),
+        // Sorted on an expression: the fee's rows come through its index, not a walk of the whole table.
+        q->Execute(QStringLiteral("SELECT ELEVE_ID FROM FRAIS_ELEVE WHERE LISTEFRAIS_ID = ? ORDER BY FRAIS_ELEVE_ID + 0"),
                    {ID});
         while (q->next())
             Eleves << QString::number(q->value(0).toInt());

@@ -241,8 +241,11 @@ TMoney TAllFraisEleve::CalculCumulVerse(int annee, const QDate &date) const
 
 void TAllFraisEleve::DefineSQL()
 {
+    // Lines in the order they were made. The sort key is an expression so that
+    // the engine sorts the pupil's few rows found by the (year, pupil) index
+    // instead of walking the primary key over every pupil's rows.
     SelectSQL = QStringLiteral("SELECT * FROM FRAIS_ELEVE WHERE ELEVE_ID = ? AND ANNEE_SCOLAIRE = ? "
-                               "ORDER BY FRAIS_ELEVE_ID");
+                               "ORDER BY FRAIS_ELEVE_ID + 0");
     SelectParams = {EleveID, AnneeScolaire};
     KeyField = QStringLiteral("FRAIS_ELEVE_ID");
     CounterName = QStringLiteral("FRAIS_ELEVE");

@@ -8,7 +8,7 @@ void TGroupeFrais::chargeCache()
     auto q = Owner ? std::make_unique<TQueryInternal>(Owner->Base()) : std::make_unique<TQueryInternal>();
     q->setForwardOnly(true);
     q->Execute(QStringLiteral("SELECT ELEVE_ID, REMARQUE, MONTANT_VERSE FROM FRAIS_ELEVE "
-                              "WHERE GROUPE_FRAIS_ID = ? ORDER BY FRAIS_ELEVE_ID"),
+                              "WHERE GROUPE_FRAIS_ID = ? ORDER BY FRAIS_ELEVE_ID + 0"),
                {ID});
     while (q->next()) {
         auto d = std::make_unique<TGroupeFraisDetailPaiement>();

@@ -1,5 +1,7 @@
 #include "core/model/Classe_Paiement.h"
 
+#include <algorithm>
+
 
 TPaiements::TPaiements(int anneeScolaire) : AnneeScolaire(anneeScolaire)
 {
@@ -123,7 +125,11 @@ void TPaiements::RemplaceParCopie(TPaiement *&paiement)
     copie->ANNEE = paiement->ANNEE;
     copie->MONTANT = paiement->MONTANT;
     copie->TYPE_PAIEMENT = PAIEMENT_NON_PAYE;
-    SupprimePaiement(paiement);
+    TPaiement *ancien = paiement;
+    SupprimePaiement(ancien);
+    // A row never stored leaves the collection at once and is ours to free.
+    if (!Contains(ancien) && std::find(Deleted().begin(), Deleted().end(), ancien) == Deleted().end())
+        delete ancien;
     paiement = copie;
 }
 

@@ -134,6 +134,21 @@ private slots:
         QVERIFY(ui.Messages.isEmpty());
     }
 
+    void unsavedMonthMarkedUnpaidAgain()
+    {
+        TestDatabase db;
+        TPaiements p(N, db.Db());
+        TPaiement *ref = p.AjoutePaiementServices(paiement(5, 0, 2, TMoney::FromEuros(7)));
+        QVERIFY(ref);
+        p.RemplaceParCopie(ref);
+        QCOMPARE(p.Count(), 0);
+        QCOMPARE(ref->TYPE_PAIEMENT, int(PAIEMENT_NON_PAYE));
+        QCOMPARE(ref->MONTANT, TMoney::FromEuros(7));
+        QVERIFY(p.Save());
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM PAIEMENTS")).toInt(), 0);
+        delete ref;
+    }
+
     void severalRowsOfOneMonthGiveTheLast()
     {
         TestDatabase db;

@@ -161,6 +161,10 @@ public:
     void CancelEdits();
     void Refresh();
     void OpenQuery();
+    // Forgets the prepared INSERT/UPDATE/DELETE statements. Needed once an
+    // explicit transaction of the connection has ended: a statement run inside
+    // it keeps that transaction's handle and fails afterwards.
+    void ReleaseStatements() { m_prepared.clear(); }
 
     bool IsOffline() const { return m_dataSet != nullptr; }
     const TMemoryTable *DataSet() const { return m_dataSet; }

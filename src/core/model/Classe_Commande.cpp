@@ -1,0 +1,225 @@
+#include "core/model/Classe_Commande.h"
+
+bool TCommande::EstValide() const
+{
+    const bool garniture = FLG_JAMBON || FLG_FROMAGE || FLG_JAMBON_FROMAGE;
+    if (FLG_SANDWICH && !garniture)
+        return false;
+    if (FLG_DAGO && !garniture)
+        return false;
+    if ((garniture || FLG_BEURRE || FLG_MAYONNAISE) && !ASandwichOuDago())
+        return false;
+    return true;
+}
+
+void TCommande::CopieValeurs(const TCommande &autre)
+{
+    ELEVE_ID = autre.ELEVE_ID;
+    DATE_COMMANDE = autre.DATE_COMMANDE;
+    FLG_REPAS = autre.FLG_REPAS;
+    FLG_DAGO = autre.FLG_DAGO;
+    FLG_SANDWICH = autre.FLG_SANDWICH;
+    FLG_JAMBON = autre.FLG_JAMBON;
+    FLG_FROMAGE = autre.FLG_FROMAGE;
+    FLG_JAMBON_FROMAGE = autre.FLG_JAMBON_FROMAGE;
+    FLG_BEURRE = autre.FLG_BEURRE;
+    FLG_MAYONNAISE = autre.FLG_MAYONNAISE;
+}
+
+namespace {
+
+// The flags in column order.
+constexpr bool TCommande::*kDrapeaux[] = {
+    &TCommande::FLG_REPAS,  &TCommande::FLG_DAGO,           &TCommande::FLG_SANDWICH,
+    &TCommande::FLG_JAMBON, &TCommande::FLG_FROMAGE,        &TCommande::FLG_JAMBON_FROMAGE,
+    &TCommande::FLG_BEURRE, &TCommande::FLG_MAYONNAISE,
+};
+const char *const kColonnesDrapeaux[] = {
+    "FLG_REPAS", "FLG_DAGO", "FLG_SANDWICH", "FLG_JAMBON", "FLG_FROMAGE", "FLG_JAMBON_FROMAGE", "FLG_BEURRE",
+    "FLG_MAYONNAISE",
+};
+constexpr int kNbDrapeaux = int(std::size(kDrapeaux));
+
+struct TColonnesCommande
+{
+    explicit TColonnesCommande(const TRowReader &r)
+        : Id(r.Column("COMMANDE_ID")), Eleve(r.Column("ELEVE_ID")), Date(r.Column("DATE_COMMANDE"))
+    {
+        for (int i = 0; i < kNbDrapeaux; ++i)
+            Drapeaux[i] = r.Column(kColonnesDrapeaux[i]);
+    }
+    int Id, Eleve, Date;
+    int Drapeaux[kNbDrapeaux];
+};
+
+void litCommande(const TRowReader &r, const TColonnesCommande &c, TCommande &cmd)
+{
+    cmd.ID = r.Int(c.Id);
+    cmd.ELEVE_ID = r.Int(c.Eleve);
+    cmd.DATE_COMMANDE = r.Date(c.Date);
+    for (int i = 0; i < kNbDrapeaux; ++i)
+        cmd.*kDrapeaux[i] = r.Flag(c.Drapeaux[i]);
+}
+
+} // namespace
+
+TCommandes::TCommandes() { Create(); }
+
+void TCommandes::DefineSQL()
+{
+    SelectSQL = QStringLiteral("SELECT * FROM COMMANDE");
+    SelectParams.clear();
+    KeyField = QStringLiteral("COMMANDE_ID");
+    CounterName = QStringLiteral("COMMANDE");
+    TableName = QStringLiteral("COMMANDE");
+}
+
+void TCommandes::LoadFromQuery(QSqlQuery &query)
+{
+    const TRowReader r(query);
+    const TColonnesCommande c(r);
+    while (query.next()) {
+        auto *cmd = new TCommande;
+        litCommande(r, c, *cmd);
+        AppendLoaded(cmd);
+    }
+}
+
+void TCommandes::LitEnregistrement(const QSqlQuery &q, TCommande &record)
+{
+    const TRowReader r(q);
+    litCommande(r, TColonnesCommande(r), record);
+}
+
+void TCommandes::WriteItem(int index, TRowBuffer &row)
+{
+    const TCommande *cmd = Item(index);
+    row.SetDate(QStringLiteral("DATE_COMMANDE"), cmd->DATE_COMMANDE);
+    row.SetInt(QStringLiteral("ELEVE_ID"), cmd->ELEVE_ID);
+    for (int i = 0; i < kNbDrapeaux; ++i)
+        row.SetFlag(QLatin1String(kColonnesDrapeaux[i]), cmd->*kDrapeaux[i]);
+}
+
+TCommande *TCommandes::TrouveCommande(int eleveId, const QDate &date) const
+{
+    for (TBaseObject *b : Items()) {
+        auto *cmd = static_cast<TCommande *>(b);
+        if (cmd->ELEVE_ID == eleveId && cmd->DATE_COMMANDE == date)
+            return cmd;
+    }
+    return nullptr;
+}
+
+bool TCommandes::EstCommandeValide(int eleveId, const QDate &date) const
+{
+    const TCommande *cmd = TrouveCommande(eleveId, date);
+    return !cmd || cmd->EstValide();
+}
+
+bool TCommandes::EnregistreCommande(TTickets &tickets, TCommande *commande, const QDate &date, TMoney valeur)
+{
+    if (!commande)
+        return false;
+    commande->DATE_COMMANDE = date;
+    commande->ELEVE_ID = tickets.EleveID;
+
+    const bool etaitMembre = Contains(commande);
+    const int ancienId = commande->ID;
+    const TEtatsEnAttente commandesAvant = EtatsEnAttente();
+    const TTickets::TInstantane ticketsAvant = tickets.Photographie();
+    auto remetEnMemoire = [&] {
+        RestaureEtats(commandesAvant);
+        RendEnregistrement(commande, etaitMembre, ancienId);
+        tickets.Restaure(ticketsAvant);
+    };
+
+    try {
+        TTransaction transaction(Database());
+        transaction.Enrole(*this);
+        transaction.Enrole(tickets);
+        AjouteCommande(commande);
+        bool complet = SauveTout();
+        if (complet) {
+            if (commande->DonneUnRepas())
+                tickets.UtiliseTicket(date, valeur);
+            else
+                tickets.LibereTicket(date);
+            complet = tickets.SauveTout();
+        }
+        if (!complet) {
+            transaction.Rollback();
+            remetEnMemoire();
+            return false;
+        }
+        transaction.Commit();
+    } catch (...) {
+        // The transaction has been rolled back when it went out of scope.
+        remetEnMemoire();
+        throw;
+    }
+    return true;
+}
+
+template<typename Test>
+QVector<int> TCommandes::eleves(const QDate &date, Test test) const
+{
+    QVector<int> ids;
+    for (TBaseObject *b : Items()) {
+        const auto *cmd = static_cast<const TCommande *>(b);
+        if (cmd->DATE_COMMANDE == date && test(*cmd))
+            ids.append(cmd->ELEVE_ID);
+    }
+    return ids;
+}
+
+QVector<int> TCommandes::ElevesRepas(const QDate &date) const
+{
+    return eleves(date, [](const TCommande &c) { return c.FLG_REPAS; });
+}
+
+QVector<int> TCommandes::ElevesSandwich(const QDate &date) const
+{
+    return eleves(date, [](const TCommande &c) { return c.FLG_SANDWICH; });
+}
+
+QVector<int> TCommandes::ElevesDago(const QDate &date) const
+{
+    return eleves(date, [](const TCommande &c) { return c.FLG_DAGO; });
+}
+
+QHash<int, const TCommande *> TCommandes::CommandesDuJour(const QDate &date) const
+{
+    QHash<int, const TCommande *> jour;
+    for (TBaseObject *b : Items()) {
+        const auto *cmd = static_cast<const TCommande *>(b);
+        if (cmd->DATE_COMMANDE == date && !jour.contains(cmd->ELEVE_ID))
+            jour.insert(cmd->ELEVE_ID, cmd);
+    }
+    return jour;
+}
+
+template<typename Test>
+int TCommandes::compte(const QVector<int> &eleves, const QDate &date, Test test) const
+{
+    const QHash<int, const TCommande *> jour = CommandesDuJour(date);
+    int n = 0;
+    for (int id : eleves)
+        if (test(jour.value(id, nullptr)))
+            ++n;
+    return n;
+}
+
+int TCommandes::CalculNbRepas(const QVector<int> &eleves, const QDate &date) const
+{
+    return compte(eleves, date, [](const TCommande *c) { return c && c->FLG_REPAS; });
+}
+
+int TCommandes::CalculNbSandwichs(const QVector<int> &eleves, const QDate &date) const
+{
+    return compte(eleves, date, [](const TCommande *c) { return c && c->ASandwichOuDago(); });
+}
+
+int TCommandes::CalculNbSansCommande(const QVector<int> &eleves, const QDate &date) const
+{
+    return compte(eleves, date, [](const TCommande *c) { return !c || !c->DonneUnRepas(); });
+}

@@ -1,0 +1,255 @@
+#include "core/model/Classe_RepasPaiement.h"
+
+#include "core/ui/ToolBox.h"
+
+#include <cmath>
+
+QString LibelleTypeDepot(quint8 type)
+{
+    switch (type) {
+    case DEPOT_LIQUIDE:
+        return QStringLiteral("Paiement liquide");
+    case DEPOT_VIREMENT:
+        return QStringLiteral("Virement");
+    case DEPOT_EN_LIGNE:
+        return QStringLiteral("Paiement en ligne");
+    case DEPOT_BANCONTACT:
+        return QStringLiteral("Bancontact");
+    case DEPOT_BORNE:
+        return QStringLiteral("Borne");
+    default:
+        return QString();
+    }
+}
+
+// ------------------------------------------------------------ TRepasPaiement
+
+bool TRepasPaiement::AttacheDetailLiquide(TDetailPaiementLiquide *detail)
+{
+    // A breakdown must never point at a payment that was not stored.
+    if (!detail || !Owner || ID == -1)
+        return false;
+    detail->REPAS_PAIEMENT_ID = ID;
+    return Owner->EnregistreDetailLiquide(detail);
+}
+
+TDetailPaiementLiquide *TRepasPaiement::DonneDetailLiquide() const
+{
+    if (!Owner || ID == -1)
+        return nullptr;
+    return Owner->DetailsLiquides().TrouveDetailPaiement(ID);
+}
+
+void TRepasPaiement::CopieValeurs(const TRepasPaiement &autre)
+{
+    Owner = autre.Owner;
+    ELEVE_ID = autre.ELEVE_ID;
+    MONTANT = autre.MONTANT;
+    TYPE_PAIEMENT = autre.TYPE_PAIEMENT;
+    DATE_PAIEMENT = autre.DATE_PAIEMENT;
+    REMARQUE = autre.REMARQUE;
+    EXTRAIT_ID = autre.EXTRAIT_ID;
+    PERSONNEL_ID = autre.PERSONNEL_ID;
+}
+
+// ----------------------------------------------------------- TRepasPaiements
+
+namespace {
+
+// Both ends of the window are widened so that payments dated a little outside
+// the school year are still in memory.
+constexpr int kElargissementJours = 500;
+
+struct TColonnesPaiement
+{
+    explicit TColonnesPaiement(const TRowReader &r)
+        : Id(r.Column("REPAS_PAIEMENT_ID")), Eleve(r.Column("ELEVE_ID")), Montant(r.Column("MONTANT")),
+          Type(r.Column("TYPE_PAIEMENT")), Date(r.Column("DATE_PAIEMENT")), Remarque(r.Column("REMARQUE")),
+          Extrait(r.Column("EXTRAIT_ID")), Personnel(r.Column("PERSONNEL_ID"))
+    {
+    }
+    int Id, Eleve, Montant, Type, Date, Remarque, Extrait, Personnel;
+};
+
+void litPaiement(const TRowReader &r, const TColonnesPaiement &c, TRepasPaiement &p)
+{
+    p.ID = r.Int(c.Id);
+    p.ELEVE_ID = r.Int(c.Eleve);
+    // The amount is a floating-point number in memory.
+    p.MONTANT = r.Double(c.Montant);
+    p.TYPE_PAIEMENT = quint8(r.Int(c.Type));
+    p.DATE_PAIEMENT = r.Date(c.Date);
+    p.REMARQUE = r.Text(c.Remarque);
+    p.EXTRAIT_ID = r.Int(c.Extrait);
+    p.PERSONNEL_ID = r.Int(c.Personnel);
+}
+
+} // namespace
+
+TRepasPaiements::TRepasPaiements(const QDate &debut, const QDate &fin) : DateDebut(debut), DateFin(fin)
+{
+    Create();
+    m_details = std::make_unique<TDetailPaiementsLiquides>();
+}
+
+QPair<QDate, QDate> TRepasPaiements::FenetreAnnee(int anneeScolaire)
+{
+    QDate debut, fin;
+    SchoolYearRange(anneeScolaire, debut, fin);
+    // The window opens in August, a month before the school year.
+    return {QDate(anneeScolaire, 8, 1), fin};
+}
+
+std::unique_ptr<TRepasPaiements> TRepasPaiements::PourAnneeScolaire(int anneeScolaire)
+{
+    const auto fenetre = FenetreAnnee(anneeScolaire);
+    return std::make_unique<TRepasPaiements>(fenetre.first, fenetre.second);
+}
+
+QPair<QDate, QDate> TRepasPaiements::PeriodeTotal(int anneeScolaire)
+{
+    // From the start of the year before to the end of the year after.
+    QDate debut, fin, inutile;
+    SchoolYearRange(anneeScolaire - 1, debut, inutile);
+    SchoolYearRange(anneeScolaire + 1, inutile, fin);
+    return {debut, fin};
+}
+
+void TRepasPaiements::DefineSQL()
+{
+    SelectSQL = QStringLiteral("SELECT * FROM REPAS_PAIEMENT WHERE DATE_PAIEMENT >= ? AND DATE_PAIEMENT <= ?");
+    SelectParams = {QVariant(DateDebut.addDays(-kElargissementJours)), QVariant(DateFin.addDays(kElargissementJours))};
+    KeyField = QStringLiteral("REPAS_PAIEMENT_ID");
+    CounterName = QStringLiteral("REPAS_PAIEMENT");
+    TableName = QStringLiteral("REPAS_PAIEMENT");
+}
+
+void TRepasPaiements::LoadFromQuery(QSqlQuery &query)
+{
+    const TRowReader r(query);
+    const TColonnesPaiement c(r);
+    while (query.next()) {
+        auto *p = new TRepasPaiement;
+        litPaiement(r, c, *p);
+        p->Owner = this;
+        AppendLoaded(p);
+    }
+}
+
+void TRepasPaiements::LitEnregistrement(const QSqlQuery &q, TRepasPaiement &record)
+{
+    const TRowReader r(q);
+    litPaiement(r, TColonnesPaiement(r), record);
+    record.Owner = this;
+}
+
+void TRepasPaiements::WriteItem(int index, TRowBuffer &row)
+{
+    TRepasPaiement *p = Item(index);
+    // Stored to the 1/10000: 0.50 + 0.20 + 0.10 added in floating point gives
+    // 0.7999999..., which must be kept as 0.8000. Memory follows what is stored.
+    const TMoney montant = TMoney::FromDouble(p->MONTANT);
+    p->MONTANT = montant.ToDouble();
+    row.SetInt(QStringLiteral("ELEVE_ID"), p->ELEVE_ID);
+    row.SetMoney(QStringLiteral("MONTANT"), montant);
+    row.SetInt(QStringLiteral("TYPE_PAIEMENT"), p->TYPE_PAIEMENT);
+    row.SetDate(QStringLiteral("DATE_PAIEMENT"), p->DATE_PAIEMENT);
+    row.SetText(QStringLiteral("REMARQUE"), p->REMARQUE);
+    row.SetInt(QStringLiteral("EXTRAIT_ID"), p->EXTRAIT_ID);
+    row.SetInt(QStringLiteral("PERSONNEL_ID"), p->PERSONNEL_ID);
+}
+
+TRepasPaiement *TRepasPaiements::AjoutePaiement(TRepasPaiement *paiement)
+{
+    if (!paiement)
+        return nullptr;
+    Add(paiement);
+    paiement->Owner = this;
+    return paiement;
+}
+
+bool TRepasPaiements::EnregistreDetailLiquide(TDetailPaiementLiquide *detail)
+{
+    if (!detail)
+        return false;
+    m_details->AjouteDetail(detail);
+    return m_details->Save();
+}
+
+bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetailPaiementLiquide *detail)
+{
+    if (!paiement || !detail)
+        return false;
+    const bool paiementMembre = Contains(paiement);
+    const int paiementId = paiement->ID;
+    const bool detailMembre = m_details->Contains(detail);
+    const int detailId = detail->ID;
+    const TEtatsEnAttente paiementsAvant = EtatsEnAttente();
+    const TEtatsEnAttente detailsAvant = m_details->EtatsEnAttente();
+    auto remetEnMemoire = [&] {
+        RestaureEtats(paiementsAvant);
+        RendEnregistrement(paiement, paiementMembre, paiementId);
+        m_details->RestaureEtats(detailsAvant);
+        m_details->RendEnregistrement(detail, detailMembre, detailId);
+        if (!detailMembre)
+            detail->REPAS_PAIEMENT_ID = -1;
+    };
+
+    try {
+        TTransaction transaction(Database());
+        transaction.Enrole(*this);
+        transaction.Enrole(*m_details);
+        AjoutePaiement(paiement);
+        bool complet = SauveTout() && paiement->ID != -1;
+        if (complet) {
+            detail->REPAS_PAIEMENT_ID = paiement->ID;
+            m_details->AjouteDetail(detail);
+            complet = m_details->SauveTout();
+        }
+        if (!complet) {
+            transaction.Rollback();
+            remetEnMemoire();
+            return false;
+        }
+        transaction.Commit();
+    } catch (...) {
+        remetEnMemoire();
+        throw;
+    }
+    return true;
+}
+
+namespace {
+
+// The floating-point sum turned into a fixed-point amount: one rounding, to the
+// nearest 1/10000, ties to even.
+TMoney versMonnaie(double somme) { return TMoney::FromUnits(std::int64_t(std::nearbyint(somme * 10000.0))); }
+
+} // namespace
+
+TMoney TRepasPaiements::CalculPaiementsRepasPeriode(int eleveId, const QDate &debut, const QDate &fin) const
+{
+    double somme = 0;
+    for (TBaseObject *b : Items()) {
+        const auto *p = static_cast<const TRepasPaiement *>(b);
+        if (p->ELEVE_ID == eleveId && debut <= p->DATE_PAIEMENT && p->DATE_PAIEMENT <= fin)
+            somme += p->MONTANT;
+    }
+    return versMonnaie(somme);
+}
+
+TMoney TRepasPaiements::CalculTotalPaiementsRepas(int eleveId, int anneeScolaire) const
+{
+    const auto periode = PeriodeTotal(anneeScolaire);
+    return CalculPaiementsRepasPeriode(eleveId, periode.first, periode.second);
+}
+
+TRepasPaiement *TRepasPaiements::TrouvePaiementRepasJour(int eleveId, const QDate &date) const
+{
+    for (TBaseObject *b : Items()) {
+        auto *p = static_cast<TRepasPaiement *>(b);
+        if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == date)
+            return p;
+    }
+    return nullptr;
+}

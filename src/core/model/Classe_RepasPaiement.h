@@ -1,0 +1,87 @@
+#pragma once
+// Payments into the pupils' meal accounts (REPAS_PAIEMENT). The amount is held
+// in floating point, as the cash desk adds up notes and coins, and stored
+// rounded to the 1/10000; an account total is the floating-point sum of the
+// payments, rounded once.
+#include "core/model/Classe_DetailPaiementLiquide.h"
+
+#include <QDate>
+#include <QPair>
+#include <memory>
+
+// Kinds of payment into a meal account.
+enum TTypeDepot : quint8 {
+    DEPOT_LIQUIDE = 0,     // "Paiement liquide"
+    DEPOT_VIREMENT = 1,    // "Virement"
+    DEPOT_EN_LIGNE = 2,    // "Paiement en ligne"
+    DEPOT_BANCONTACT = 3,  // "Bancontact"
+    DEPOT_BORNE = 4,       // "Borne"
+};
+QString LibelleTypeDepot(quint8 type);
+
+class TRepasPaiements;
+
+class TRepasPaiement : public TBaseObject
+{
+public:
+    TRepasPaiements *Owner = nullptr;
+    int ELEVE_ID = 0;
+    double MONTANT = 0;
+    quint8 TYPE_PAIEMENT = DEPOT_LIQUIDE;
+    QDate DATE_PAIEMENT;
+    QString REMARQUE;
+    int EXTRAIT_ID = 0;
+    int PERSONNEL_ID = 0;
+
+    // Gives the breakdown this payment's key and stores it. Refused (false,
+    // nothing stored) while the payment has no key.
+    bool AttacheDetailLiquide(TDetailPaiementLiquide *detail);
+    TDetailPaiementLiquide *DonneDetailLiquide() const;
+    void CopieValeurs(const TRepasPaiement &autre);
+};
+
+// All pupils' payments of a window widened by 500 days on each side, and every
+// cash breakdown.
+class TRepasPaiements : public TDistributorRestaurable<TRepasPaiement>
+{
+public:
+    TRepasPaiements(const QDate &debut, const QDate &fin);
+
+    // The window of school year N: 1 August N to 30 June N+1.
+    static QPair<QDate, QDate> FenetreAnnee(int anneeScolaire);
+    static std::unique_ptr<TRepasPaiements> PourAnneeScolaire(int anneeScolaire);
+    // The days an account total of school year N counts: 1 September N-1 to 30 June N+2.
+    static QPair<QDate, QDate> PeriodeTotal(int anneeScolaire);
+
+    const QDate DateDebut;
+    const QDate DateFin;
+    TDetailPaiementsLiquides &DetailsLiquides() const { return *m_details; }
+
+    TRepasPaiement *DonnePaiement(int index) const { return Item(index); }
+    TRepasPaiement *AjoutePaiement(TRepasPaiement *paiement);
+    // Adds the breakdown to DetailsLiquides and saves them.
+    bool EnregistreDetailLiquide(TDetailPaiementLiquide *detail);
+
+    // Stores a payment and its breakdown in one transaction: both or neither.
+    // On failure the records in memory are as stored: a new payment or
+    // breakdown is out of its collection again (the caller owns it), a stored
+    // one takes back its row's values. False when a key could not be taken
+    // (the user has been told); throws EDistributor on a database failure.
+    bool EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetailPaiementLiquide *detail);
+
+    // A pupil's account total for school year N.
+    TMoney CalculTotalPaiementsRepas(int eleveId, int anneeScolaire) const;
+    // A pupil's payments dated from debut to fin, both included.
+    TMoney CalculPaiementsRepasPeriode(int eleveId, const QDate &debut, const QDate &fin) const;
+    // The first payment of the pupil dated exactly that day.
+    TRepasPaiement *TrouvePaiementRepasJour(int eleveId, const QDate &date) const;
+
+protected:
+    void DefineSQL() override;
+    void LoadFromQuery(QSqlQuery &query) override;
+    void WriteItem(int index, TRowBuffer &row) override;
+    void LitEnregistrement(const QSqlQuery &q, TRepasPaiement &record) override;
+
+private:
+    std::unique_ptr<TDetailPaiementsLiquides> m_details;
+};

@@ -61,6 +61,8 @@ public:
     void Deconnecte();
     // True when the connection is a local file in-process.
     bool EstEmbarque() const { return m_hote.isEmpty(); }
+    // The database name or file of the last connection attempt.
+    QString CheminBase() const { return m_base; }
 
 private:
     QSqlDatabase ouvreConnexion(const QString &nom) const;

@@ -1,26 +1,73 @@
 #include "core/shell/Application.h"
 
 #include "core/db/DatabaseConnector.h"
-#include "platform/Exceptions.h"
+#include "core/shell/DataRessources.h"
+#include "core/shell/Main.h"
+#include "core/ui/DialogHelpers.h"
+#include "core/ui/InteractionFenetres.h"
+#include "platform/Interaction.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <QDir>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+
+TFabriquePrintWizard &FabriquePrintWizard()
+{
+    static TFabriquePrintWizard f;
+    return f;
+}
+
+namespace {
+// Debugging aid: SCOLARO_CAPTURE=<file.png> saves an image of the foremost
+// window (a dialog of the start-up, else the main window) once it is laid
+// out, then closes it and the main window.
+void programmeCapture(TFrmMain &fenetre)
+{
+    const QString fichier = qEnvironmentVariable("SCOLARO_CAPTURE");
+    if (fichier.isEmpty())
+        return;
+    QTimer::singleShot(1500, &fenetre, [&fenetre, fichier] {
+        if (QWidget *dialogue = QApplication::activeModalWidget()) {
+            dialogue->grab().save(fichier);
+            dialogue->close();
+        } else {
+            fenetre.grab().save(fichier);
+        }
+        fenetre.close();
+    });
+}
+} // namespace
 
 int LanceApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gestion des Scolaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gestion des Scolaro"));
-    TDataModule1 module;
-    QMainWindow fenetre;
-    fenetre.setWindowTitle(QStringLiteral("Gestion des Scolaro"));
-    try {
-        module.Connect();
-    } catch (const EScolaro &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Gestion des Scolaro"), e.Message());
-        return 1;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::Belgium));
+    DialogHelpers::ChargeTraductions();
+    TInteractionFenetres interaction;
+    Interaction::Installe(&interaction);
+
+    int code = 0;
+    {
+        TDataModule1 module;
+        TDataRessources ressources;
+        TFrmMain fenetre(module);
+        std::unique_ptr<QObject> assistant;
+        if (FabriquePrintWizard())
+            assistant = FabriquePrintWizard()(fenetre);
+        programmeCapture(fenetre);
+        // Without a window manager "maximised" means nothing: start at the screen's size.
+        if (QScreen *ecran = QGuiApplication::primaryScreen())
+            fenetre.setGeometry(ecran->availableGeometry());
+        fenetre.showMaximized();
+        // Ending asked during the start-up (no server name, connection given up).
+        if (!Interaction::TerminaisonDemandee())
+            code = app.exec();
+        fenetre.FormClose();
     }
-    fenetre.showMaximized();
-    return app.exec();
+    Interaction::Installe(nullptr);
+    return code;
 }

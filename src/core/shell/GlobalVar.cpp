@@ -1,0 +1,7 @@
+#include "core/shell/GlobalVar.h"
+
+TGlobalVar &GlobalVar()
+{
+    static TGlobalVar g;
+    return g;
+}

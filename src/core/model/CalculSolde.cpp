@@ -1,5 +1,6 @@
 #include "core/model/CalculSolde.h"
 
+#include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_FraisEleve.h"
 #include "core/model/Classe_Paiement.h"
 #include "core/ui/ToolBox.h"
@@ -177,4 +178,16 @@ TMoney TSoldeEleve::CalculVerseServicesPeriode(const QDate &debut, const QDate &
         if (MonthStartsWithinPeriod(m, m_annee, debut, fin))
             total += DonnePaiementServicesMois(m) + CalculProvisionsServicesMois(m);
     return total;
+}
+
+TSoldeEleve SoldeEleve(TEleve &eleve, const TCalculateursPresences *presences)
+{
+    TEleveSolde e;
+    e.ID = eleve.ID;
+    e.FLG_2E_ENFANT = eleve.FLG_2E_ENFANT;
+    e.FLG_3E_ENFANT = eleve.FLG_3E_ENFANT;
+    e.Niveau = eleve.DonneNiveau();
+    const TEleves *eleves = eleve.Owner;
+    return TSoldeEleve(e, eleves ? eleves->AnneeScolaire : 0, eleve.DonneFrais(),
+                       eleves ? eleves->Paiements : nullptr, eleves && eleves->ModeProvision, presences);
 }

@@ -11,6 +11,7 @@
 #include <QDate>
 
 class TAllFraisEleve;
+class TEleve;
 class TFraisEleve;
 class TPaiements;
 
@@ -99,3 +100,8 @@ private:
     bool m_modeProvision;
     const TCalculateursPresences *m_presences;
 };
+
+// The balances of a pupil of a loaded year: its fee lines (read on first use
+// and kept by the pupil), the monthly payments and the provision mode attached
+// to its collection, and the attendance costs of the given calculators.
+TSoldeEleve SoldeEleve(TEleve &eleve, const TCalculateursPresences *presences);

@@ -1,5 +1,7 @@
 #include "core/model/Classe_Extrait.h"
 
+#include "core/model/Classe_Eleve.h"
+
 
 QString MajusculesAZ(const QString &texte)
 {
@@ -122,40 +124,42 @@ void TExtraits::WriteItem(int index, TRowBuffer &row)
     row.SetInt(QStringLiteral("TYPE_RESPONSABLE"), e->TYPE_RESPONSABLE);
 }
 
-// ------------------------------------------------------ TCarteExtraitsEleves
+// ------------------------------------------------- statement lines and pupils
 
-int TCarteExtraitsEleves::TrouveEleveExtrait(int extraitId)
+int TEleves::TrouveEleveExtrait(int extraitId)
 {
     if (ExtraitsPerimes) {
-        m_eleveParExtrait.clear();
-        TQueryInternal q = m_dbFixee ? TQueryInternal(m_db) : TQueryInternal();
-        q.setForwardOnly(true);
-        q.Execute(QStringLiteral("SELECT ELEVE_ID, EXTRAIT_ID FROM FRAIS_ELEVE WHERE EXTRAIT_ID > 0 "
-                                 "ORDER BY FRAIS_ELEVE_ID"));
-        while (q.next()) {
-            const int extrait = q.value(1).toInt();
-            if (!m_eleveParExtrait.contains(extrait))
-                m_eleveParExtrait.insert(extrait, q.value(0).toInt());
+        // Read once into memory: every later question is answered without
+        // walking the rows or holding a cursor (and its transaction) open.
+        ElevesParExtrait.clear();
+        RequeteExtraits = Base().isValid() ? std::make_unique<TQueryInternal>(Base())
+                                           : std::make_unique<TQueryInternal>();
+        RequeteExtraits->setForwardOnly(true);
+        RequeteExtraits->Execute(QStringLiteral("SELECT ELEVE_ID, EXTRAIT_ID FROM FRAIS_ELEVE WHERE EXTRAIT_ID > 0 "
+                                                "ORDER BY FRAIS_ELEVE_ID"));
+        while (RequeteExtraits->next()) {
+            const int extrait = RequeteExtraits->value(1).toInt();
+            if (!ElevesParExtrait.contains(extrait))
+                ElevesParExtrait.insert(extrait, RequeteExtraits->value(0).toInt());
         }
-        q.finish();
+        RequeteExtraits->finish();
         ExtraitsPerimes = false;
     }
-    return m_eleveParExtrait.value(extraitId, 0);
+    return ElevesParExtrait.value(extraitId, 0);
 }
 
-int RemplitComptesPayeurs(int anneeScolaire, int eleveId, QStringList &comptes, QStringList &payeurs,
-                          const QSqlDatabase &db)
+int TEleves::RemplitComptesPayeurs(int eleveId, QStringList &comptes, QStringList &payeurs) const
 {
     comptes.clear();
     payeurs.clear();
-    TQueryInternal q = db.isValid() ? TQueryInternal(db) : TQueryInternal();
+    TQueryInternal q = Base().isValid() ? TQueryInternal(Base()) : TQueryInternal();
     q.setForwardOnly(true);
     q.Execute(QStringLiteral("SELECT NUM_CPT_DONNEUR, DONNEUR_ORDRE FROM FRAIS_ELEVE, EXTRAITS "
                              "WHERE FRAIS_ELEVE.ANNEE_SCOLAIRE = ? "
                              "AND FRAIS_ELEVE.EXTRAIT_ID = EXTRAITS.EXTRAIT_ID "
                              "AND ELEVE_ID = ? "
                              "GROUP BY NUM_CPT_DONNEUR, DONNEUR_ORDRE"),
-              {anneeScolaire, eleveId});
+              {AnneeScolaire, eleveId});
     while (q.next()) {
         comptes << q.value(0).toString();
         payeurs << q.value(1).toString();

@@ -70,28 +70,3 @@ private:
     std::unique_ptr<TExtraits> m_precedents;
     std::vector<std::unique_ptr<TExtrait>> m_detaches;
 };
-
-// The statement map of the pupil collection: which pupil's fee line refers to
-// a statement line (all school years). Read on the first question after it was
-// marked out of date, then answered from memory.
-class TCarteExtraitsEleves
-{
-public:
-    TCarteExtraitsEleves() = default;
-    explicit TCarteExtraitsEleves(const QSqlDatabase &db) : m_db(db), m_dbFixee(true) {}
-
-    // ELEVE_ID of the first fee line referring to the statement line, 0 when none.
-    int TrouveEleveExtrait(int extraitId);
-    // Set after fee lines were deleted or statement lines attributed.
-    bool ExtraitsPerimes = true;
-
-private:
-    QSqlDatabase m_db;
-    bool m_dbFixee = false;
-    QHash<int, int> m_eleveParExtrait;
-};
-
-// The distinct (account, payer) pairs of the statement lines that paid for a
-// pupil in a school year, filled in parallel into the two lists; returns 0.
-int RemplitComptesPayeurs(int anneeScolaire, int eleveId, QStringList &comptes, QStringList &payeurs,
-                          const QSqlDatabase &db = QSqlDatabase());

@@ -1,5 +1,6 @@
 #include "core/model/Classe_FraisEleve.h"
 
+#include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_Frais.h"
 #include "core/ui/ToolBox.h"
 
@@ -76,7 +77,21 @@ TAllFraisEleve::TAllFraisEleve(int eleveId, int anneeScolaire, const TListeFrais
                                const QSqlDatabase &db)
     : EleveID(eleveId), AnneeScolaire(anneeScolaire), Catalogue(catalogue)
 {
-    Create(db);
+    if (db.isValid())
+        Create(db);
+    else
+        Create();
+}
+
+// ------------------------------------------------------------------ TEleve
+
+TAllFraisEleve *TEleve::DonneFrais()
+{
+    if (!FraisEnCache)
+        FraisEnCache = std::make_unique<TAllFraisEleve>(ID, Owner ? Owner->AnneeScolaire : 0,
+                                                        Owner ? Owner->ListeFrais : nullptr,
+                                                        Owner ? Owner->Base() : QSqlDatabase());
+    return static_cast<TAllFraisEleve *>(FraisEnCache.get());
 }
 
 TFraisEleve *TAllFraisEleve::AjouteLigne(TFraisEleve *ligne)

@@ -1,6 +1,8 @@
+#include "ElevesFixture.h"
 #include "TestDatabase.h"
 
 #include "core/model/CalculSolde.h"
+#include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_Frais.h"
 #include "core/model/Classe_FraisEleve.h"
 #include "core/model/Classe_Paiement.h"
@@ -281,6 +283,47 @@ private slots:
         QCOMPARE(liste[0].first, QStringLiteral("Virement décembre"));
         QCOMPARE(liste[0].second->EXTRAIT_ID, 501);
         QCOMPARE(liste[2].first, QStringLiteral("Provision services"));
+    }
+
+    // The pupil owns its fee lines, read on first use from its collection's year
+    // and catalogue; the payments and provision mode come from the collection.
+    void pupilOfTheRegister()
+    {
+        ElevesFixture::Ecole ecole;
+        constexpr int annee = 2025;
+        ecole.db.Exec(QStringLiteral("INSERT INTO LISTE_FRAIS (LISTEFRAIS_ID, LIBELLE, COUT, MOIS, ANNEE_SCOLAIRE) "
+                                     "VALUES (1, 'Photo', 30, 10, ?)"),
+                      {annee});
+        auto ligne = [&](int id, int eleve, QVariant frais, const char *verse, int famille) {
+            ecole.db.Exec(QStringLiteral("INSERT INTO FRAIS_ELEVE (FRAIS_ELEVE_ID, ELEVE_ID, ANNEE_SCOLAIRE, "
+                                         "LISTEFRAIS_ID, MONTANT_VERSE, TYPE_FAMILLE_FRAIS, EXTRAIT_ID) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                          {id, eleve, annee, frais, eur(verse).ToSql(), famille});
+        };
+        ligne(1, 1, 1, "10", 0);
+        ligne(2, 1, QVariant(), "25", VERSEMENT_FRAIS);
+        ligne(3, 1, 1, "30", 0);
+        ecole.db.Exec(QStringLiteral("UPDATE FRAIS_ELEVE SET ANNEE_SCOLAIRE = 2024 WHERE FRAIS_ELEVE_ID = 3"));
+        ecole.db.Exec(QStringLiteral("INSERT INTO PAIEMENTS (PAIEMENT_ID, ELEVE_ID, TYPE_PAIEMENT, MOIS, ANNEE, "
+                                     "MONTANT, ANNEE_SCOLAIRE) VALUES (1, 1, 7, 10, ?, 4, ?)"),
+                      {annee, annee});
+        TListeFrais catalogue(annee, ecole.db.Db());
+        TPaiements paiements(annee, ecole.db.Db());
+        TEleves eleves(annee, ecole.db.Db());
+        eleves.ListeFrais = &catalogue;
+        eleves.Paiements = &paiements;
+        TEleve *dupont = eleves.TrouveEleve(1);
+        QVERIFY(dupont);
+        TAllFraisEleve *frais = dupont->DonneFrais();
+        QCOMPARE(frais->Count(), 2); // the line of 2024 is not this year's
+        QCOMPARE(frais->EleveID, 1);
+        QCOMPARE(frais->Catalogue, &catalogue);
+        QCOMPARE(dupont->DonneFrais(), frais);
+        QCOMPARE(eleves.TrouveEleve(3)->DonneFrais()->Count(), 0);
+        QCOMPARE(SoldeEleve(*dupont, nullptr).CalculSolde(true, true), eur("9")); // 35 - 30 + 4
+        eleves.ModeProvision = true;
+        QCOMPARE(SoldeEleve(*dupont, nullptr).CalculSolde(true, true), eur("-5")); // 25 - 30
+        QVERIFY(ecole.ui.Messages.isEmpty());
     }
 
     void missingSourcesCountZero()

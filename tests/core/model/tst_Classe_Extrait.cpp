@@ -1,5 +1,7 @@
+#include "ElevesFixture.h"
 #include "TestDatabase.h"
 
+#include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_Extrait.h"
 
 #include <QTest>
@@ -182,46 +184,49 @@ private slots:
 
     void pupilOfALineAndPayerAccounts()
     {
-        TestDatabase db;
+        ElevesFixture::Ecole ecole;
+        TestDatabase &db = ecole.db;
+        constexpr int annee = 2025; // the fixture's pupils 1, 3 and 4 are in it
         TExtrait *a = reference();
-        TExtrait *b = ligne(QStringLiteral("Dupont Marc"), QDate(2016, 11, 3), TMoney::FromEuros(10), QString(),
+        TExtrait *b = ligne(QStringLiteral("Dupont Marc"), QDate(2025, 11, 3), TMoney::FromEuros(10), QString(),
                             QStringLiteral("BE00 1111"));
-        TExtrait *c = ligne(QStringLiteral("Inconnu"), QDate(2016, 11, 4), TMoney::FromEuros(1), QString(),
+        TExtrait *c = ligne(QStringLiteral("Inconnu"), QDate(2025, 11, 4), TMoney::FromEuros(1), QString(),
                             QStringLiteral("BE00 9999"));
-        stocke(db, N, {a, b, c});
-        TExtraits e(N, db.Db());
+        stocke(db, annee, {a, b, c});
+        TExtraits e(annee, db.Db());
         const int ia = e.DonneExtrait(0)->ID, ib = e.DonneExtrait(1)->ID, ic = e.DonneExtrait(2)->ID;
-        auto fraisLigne = [&](int id, int eleve, int annee, int extrait) {
+        auto fraisLigne = [&](int id, int eleve, int an, int extrait) {
             db.Exec(QStringLiteral("INSERT INTO FRAIS_ELEVE (FRAIS_ELEVE_ID, ELEVE_ID, ANNEE_SCOLAIRE, EXTRAIT_ID, "
                                    "MONTANT_VERSE) VALUES (?, ?, ?, ?, 1)"),
-                    {id, eleve, annee, extrait});
+                    {id, eleve, an, extrait});
         };
-        fraisLigne(1, 5, N, ia);
-        fraisLigne(2, 5, N, ia); // one statement line paying two fee lines
-        fraisLigne(3, 5, N, ib);
-        fraisLigne(4, 6, N - 1, ic);
-        fraisLigne(5, 6, N, 0);
-        TCarteExtraitsEleves carte(db.Db());
-        QCOMPARE(carte.TrouveEleveExtrait(ia), 5);
-        QCOMPARE(carte.TrouveEleveExtrait(ic), 6); // every school year
-        QCOMPARE(carte.TrouveEleveExtrait(ic + 100), 0);
-        QCOMPARE(carte.TrouveEleveExtrait(0), 0);
+        fraisLigne(1, 1, annee, ia);
+        fraisLigne(2, 1, annee, ia); // one statement line paying two fee lines
+        fraisLigne(3, 1, annee, ib);
+        fraisLigne(4, 3, annee - 1, ic);
+        fraisLigne(5, 3, annee, 0);
+        TEleves eleves(annee, db.Db());
+        QCOMPARE(eleves.TrouveEleveExtrait(ia), 1);
+        QCOMPARE(eleves.TrouveEleveExtrait(ic), 3); // every school year
+        QCOMPARE(eleves.TrouveEleveExtrait(ic + 100), 0);
+        QCOMPARE(eleves.TrouveEleveExtrait(0), 0);
         // Read again only once marked out of date.
-        fraisLigne(6, 7, N, ic + 100);
-        QCOMPARE(carte.TrouveEleveExtrait(ic + 100), 0);
-        carte.ExtraitsPerimes = true;
-        QCOMPARE(carte.TrouveEleveExtrait(ic + 100), 7);
+        fraisLigne(6, 4, annee, ic + 100);
+        QCOMPARE(eleves.TrouveEleveExtrait(ic + 100), 0);
+        eleves.ExtraitsPerimes = true;
+        QCOMPARE(eleves.TrouveEleveExtrait(ic + 100), 4);
 
         QStringList comptes{QStringLiteral("vieux")}, payeurs;
-        QCOMPARE(RemplitComptesPayeurs(N, 5, comptes, payeurs, db.Db()), 0);
+        QCOMPARE(eleves.RemplitComptesPayeurs(1, comptes, payeurs), 0);
         QCOMPARE(comptes.size(), 2);
         QCOMPARE(payeurs.size(), 2);
         const int iDupontM = payeurs.indexOf(QStringLiteral("Dupont Marc"));
         QVERIFY(iDupontM >= 0);
         QCOMPARE(comptes[iDupontM], QStringLiteral("BE00 1111"));
         QCOMPARE(comptes[1 - iDupontM], QStringLiteral("be71 0961 2345 6769"));
-        RemplitComptesPayeurs(N, 6, comptes, payeurs, db.Db()); // its line is of the previous year
+        eleves.RemplitComptesPayeurs(3, comptes, payeurs); // its line is of the previous year
         QVERIFY(comptes.isEmpty() && payeurs.isEmpty());
+        QVERIFY(ecole.ui.Messages.isEmpty());
     }
 };
 

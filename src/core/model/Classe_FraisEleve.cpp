@@ -87,6 +87,11 @@ TAllFraisEleve::TAllFraisEleve(int eleveId, int anneeScolaire, const TListeFrais
 
 TAllFraisEleve *TEleve::DonneFrais()
 {
+    // Asked before the pupil was stored, the lines were read for no key: once
+    // the pupil has its key they are read for it.
+    auto *enCache = static_cast<TAllFraisEleve *>(FraisEnCache.get());
+    if (enCache && enCache->EleveID != ID && enCache->Count() == 0 && enCache->Deleted().empty())
+        FraisEnCache.reset();
     if (!FraisEnCache)
         FraisEnCache = std::make_unique<TAllFraisEleve>(ID, Owner ? Owner->AnneeScolaire : 0,
                                                         Owner ? Owner->ListeFrais : nullptr,

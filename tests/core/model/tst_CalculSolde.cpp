@@ -320,6 +320,12 @@ private slots:
         QCOMPARE(frais->Catalogue, &catalogue);
         QCOMPARE(dupont->DonneFrais(), frais);
         QCOMPARE(eleves.TrouveEleve(3)->DonneFrais()->Count(), 0);
+        // A new pupil asked for its lines before it was stored gets them for its key afterwards.
+        TEleve *nouveau = eleves.AjouteEleve(new TEleve);
+        QCOMPARE(nouveau->DonneFrais()->EleveID, -1);
+        nouveau->ID = 1;
+        QCOMPARE(nouveau->DonneFrais()->EleveID, 1);
+        QCOMPARE(nouveau->DonneFrais()->Count(), 2);
         QCOMPARE(SoldeEleve(*dupont, nullptr).CalculSolde(true, true), eur("9")); // 35 - 30 + 4
         eleves.ModeProvision = true;
         QCOMPARE(SoldeEleve(*dupont, nullptr).CalculSolde(true, true), eur("-5")); // 25 - 30

@@ -3,7 +3,25 @@
 #include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_FraisEleve.h"
 #include "core/model/Classe_Paiement.h"
+#include "core/model/Classe_Presence.h"
 #include "core/ui/ToolBox.h"
+
+TCoutsPresences TCoutsPresencesAnnee::Calcule(const TEleveSolde &e, int annee, const QDate &debut,
+                                              const QDate &fin) const
+{
+    // All seven, in this order; the per-reading details are not wanted here.
+    TCoutsPresences c;
+    c.GarderieMatin = m_presences.CalculGarderieMatin(e.ID, annee, e.FLG_2E_ENFANT, nullptr, debut, fin);
+    c.GarderieMidi = m_presences.CalculGarderieMidi(e.ID, annee, e.FLG_2E_ENFANT, nullptr, debut, fin);
+    c.GarderieSoir = m_presences.CalculGarderieSoir(e.ID, annee, m_modeActivites, m_inscriptions, e.FLG_2E_ENFANT,
+                                                    nullptr, debut, fin);
+    c.GarderieMercredi = m_presences.CalculGarderieMercredi(e.ID, annee, m_modeActivites, m_inscriptions,
+                                                            e.FLG_2E_ENFANT, nullptr, debut, fin);
+    c.Etude = m_presences.CalculEtude(e.ID, annee, e.FLG_2E_ENFANT, nullptr, debut, fin);
+    c.Repas = m_presences.CalculRepas(e.ID, annee, e.Niveau, nullptr, debut, fin);
+    c.Soupe = m_presences.CalculSoupe(e.ID, annee, e.Niveau, nullptr, debut, fin);
+    return c;
+}
 
 TSoldeEleve::TSoldeEleve(const TEleveSolde &eleve, int anneeScolaire, const TAllFraisEleve *frais,
                          const TPaiements *paiements, bool modeProvision,
@@ -190,4 +208,16 @@ TSoldeEleve SoldeEleve(TEleve &eleve, const TCalculateursPresences *presences)
     const TEleves *eleves = eleve.Owner;
     return TSoldeEleve(e, eleves ? eleves->AnneeScolaire : 0, eleve.DonneFrais(),
                        eleves ? eleves->Paiements : nullptr, eleves && eleves->ModeProvision, presences);
+}
+
+TSoldeEleve SoldeEleve(TEleve &eleve)
+{
+    const TEleves *eleves = eleve.Owner;
+    if (!eleves || !eleves->Presences)
+        return SoldeEleve(eleve, nullptr);
+    auto couts = std::make_shared<const TCoutsPresencesAnnee>(*eleves->Presences, eleves->ModeActivites,
+                                                              eleves->ActivitesEleves);
+    TSoldeEleve solde = SoldeEleve(eleve, couts.get());
+    solde.m_presencesPossedees = std::move(couts);
+    return solde;
 }

@@ -9,11 +9,14 @@
 #include "core/model/Money.h"
 
 #include <QDate>
+#include <memory>
 
+class TActivitesEleves;
 class TAllFraisEleve;
 class TEleve;
 class TFraisEleve;
 class TPaiements;
+class TPresences;
 
 // What the balances read on the pupil record.
 struct TEleveSolde
@@ -44,6 +47,24 @@ public:
     // Every one of the seven costs of the pupil over [debut, fin] in school year annee.
     virtual TCoutsPresences Calcule(const TEleveSolde &eleve, int annee, const QDate &debut,
                                     const QDate &fin) const = 0;
+};
+
+// The calculators of the loaded attendance (TPresences), with the activity
+// mode and enrolments the evening and Wednesday care read.
+class TCoutsPresencesAnnee : public TCalculateursPresences
+{
+public:
+    TCoutsPresencesAnnee(const TPresences &presences, int modeActivites, const TActivitesEleves *inscriptions)
+        : m_presences(presences), m_modeActivites(modeActivites), m_inscriptions(inscriptions)
+    {
+    }
+    TCoutsPresences Calcule(const TEleveSolde &eleve, int annee, const QDate &debut,
+                            const QDate &fin) const override;
+
+private:
+    const TPresences &m_presences;
+    int m_modeActivites;
+    const TActivitesEleves *m_inscriptions;
 };
 
 class TSoldeEleve
@@ -99,9 +120,15 @@ private:
     const TPaiements *m_paiements;
     bool m_modeProvision;
     const TCalculateursPresences *m_presences;
+    std::shared_ptr<const TCalculateursPresences> m_presencesPossedees;
+
+    friend TSoldeEleve SoldeEleve(TEleve &eleve);
 };
 
 // The balances of a pupil of a loaded year: its fee lines (read on first use
 // and kept by the pupil), the monthly payments and the provision mode attached
 // to its collection, and the attendance costs of the given calculators.
 TSoldeEleve SoldeEleve(TEleve &eleve, const TCalculateursPresences *presences);
+// The same with the calculators of the attendance attached to the pupil's
+// collection (no attendance cost when none is attached).
+TSoldeEleve SoldeEleve(TEleve &eleve);

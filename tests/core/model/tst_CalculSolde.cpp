@@ -1,4 +1,5 @@
 #include "ElevesFixture.h"
+#include "FixtureGarderie.h"
 #include "TestDatabase.h"
 
 #include "core/model/CalculSolde.h"
@@ -6,6 +7,7 @@
 #include "core/model/Classe_Frais.h"
 #include "core/model/Classe_FraisEleve.h"
 #include "core/model/Classe_Paiement.h"
+#include "core/model/Classe_Presence.h"
 
 #include <QTest>
 #include <map>
@@ -330,6 +332,52 @@ private slots:
         eleves.ModeProvision = true;
         QCOMPARE(SoldeEleve(*dupont, nullptr).CalculSolde(true, true), eur("-5")); // 25 - 30
         QVERIFY(ecole.ui.Messages.isEmpty());
+    }
+
+    // With the calculators of the attendance attached to the register: free
+    // services leave the care out and keep the meals, and give no child-care cost.
+    void attachedAttendance_data()
+    {
+        QTest::addColumn<bool>("gratuite");
+        QTest::addColumn<QString>("cout");
+        QTest::addColumn<QString>("garde");
+        QTest::newRow("services payants") << false << "40.0000" << "10.0000";
+        QTest::newRow("gratuite des services") << true << "30.0000" << "0.0000";
+    }
+
+    void attachedAttendance()
+    {
+        QFETCH(bool, gratuite);
+        QFETCH(QString, cout);
+        QFETCH(QString, garde);
+        using namespace FixtureGarderie;
+        ElevesFixture::Ecole ecole;
+        constexpr int annee = 2025;
+        auto tarifs = Tarifs({
+            {.Famille = 1, .Debut = "07:00", .Fin = "08:00", .Forfait = 3, .Cout = "0.50", .Scan = 2,
+             .Cout2 = "0.25"},
+            {.Famille = 5, .Debut = "11:30", .Fin = "13:30", .Forfait = 1, .Cout = "0", .Scan = 1},
+        });
+        auto presences = TPresences::Vide(false, QDate(annee, 9, 1), QDate(annee + 1, 6, 30));
+        presences->FixeTarifs(tarifs.get());
+        presences->PrixRepasPrimaire = eur("3");
+        presences->InstalleServicesDefaut();
+        for (int jour : {6, 7, 8, 9, 10, 13, 14, 15, 16, 17}) {
+            presences->Add(Releve(4, RELEVE_REPAS, QDate(annee, 10, jour), "12:00", nullptr).release());
+            presences->Add(Releve(4, RELEVE_GARDERIE, QDate(annee, 10, jour), "07:10", nullptr).release());
+        }
+        TEleves eleves(annee, ecole.db.Db());
+        eleves.Presences = presences.get();
+        TEleve *petit = eleves.TrouveEleve(4); // P1: primary meals
+        QVERIFY(petit);
+        petit->FLG_3E_ENFANT = gratuite;
+        const TSoldeEleve s = SoldeEleve(*petit);
+        const QDate debut(annee, 10, 1), fin(annee, 10, 31);
+        QCOMPARE(s.CalculCoutPresences(debut, fin).ToPlainText(), cout);
+        QCOMPARE(s.CalculFraisGarde(debut, fin).ToPlainText(), garde);
+        QCOMPARE(s.CalculServicesMois(10, annee).ToPlainText(), cout);
+        QCOMPARE(s.CalculServicesMois(11, annee), TMoney());
+        QCOMPARE((-s.CalculSolde(false, true)).ToPlainText(), cout);
     }
 
     void missingSourcesCountZero()

@@ -1,4 +1,5 @@
 #include "SyntheticFees.h"
+#include "SyntheticSchool.h"
 
 #include "core/model/Money.h"
 
@@ -168,4 +169,13 @@ TFraisSynthetiques GenereFraisSynthetiques(const QSqlDatabase &db, int annee, co
         throw;
     }
     return n;
+}
+
+TFraisSynthetiques TEcoleSynthetique::EcritFrais(const QSqlDatabase &db) const
+{
+    QVector<int> ids;
+    ids.reserve(int(Eleves.size()));
+    for (const Eleve &e : Eleves)
+        ids << e.ID;
+    return GenereFraisSynthetiques(db, m_p.AnneeScolaire, ids, unsigned(m_p.Graine));
 }

@@ -6,7 +6,6 @@
 #include "core/model/Money.h"
 
 #include <QDate>
-#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <vector>

@@ -86,7 +86,14 @@ QStringList ScriptMiseAJour()
     // Settings.
     s << QStringLiteral("CREATE TABLE PARAMETRE (PARAMETRE_ID INTEGER NOT NULL, VALEUR VARCHAR(1000), "
                         "CONSTRAINT PK_PARAMETRE PRIMARY KEY (PARAMETRE_ID))")
-      << QStringLiteral("ALTER TABLE PARAMETRE ALTER VALEUR TYPE CHAR(1000)")
+      // Changed only while it is not yet so: no needless change of the table's
+      // definition at every run while other workstations use it.
+      << QStringLiteral("EXECUTE BLOCK AS BEGIN "
+                        "IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                        "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                        "WHERE R.RDB$RELATION_NAME = 'PARAMETRE' AND R.RDB$FIELD_NAME = 'VALEUR' "
+                        "AND NOT (F.RDB$FIELD_TYPE = 14 AND F.RDB$CHARACTER_LENGTH = 1000))) THEN "
+                        "EXECUTE STATEMENT 'ALTER TABLE PARAMETRE ALTER VALEUR TYPE CHAR(1000)'; END")
       << ligneCompteur("PARAMETRE", 0);
     // Fee catalogue.
     s << QStringLiteral("CREATE TABLE LISTE_FRAIS (LISTEFRAIS_ID INTEGER NOT NULL, "
@@ -181,9 +188,12 @@ QStringList ScriptMiseAJour()
                         "AND TRIM(P.VALEUR) = '2015') AND NOT EXISTS (SELECT 1 FROM ELEVES_CLASSES)")
       // The counter follows the keys copied above; an empty table counts as 0
       // and a counter that has already handed out keys is never lowered.
+      // The row is written only when it must go up, so that a run does not
+      // wait on a workstation that is taking a key at the same time.
       << QStringLiteral("UPDATE COUNTERS SET VALEUR = MAXVALUE(COALESCE(VALEUR, 0), "
                         "COALESCE((SELECT MAX(ELEVE_CLASSE_ID) FROM ELEVES_CLASSES), 0)) "
-                        "WHERE TABLE_NAME = 'ELEVES_CLASSES'");
+                        "WHERE TABLE_NAME = 'ELEVES_CLASSES' AND (VALEUR IS NULL OR VALEUR < "
+                        "COALESCE((SELECT MAX(ELEVE_CLASSE_ID) FROM ELEVES_CLASSES), 0))");
     // Balances of closed school years.
     s << QStringLiteral("CREATE TABLE BALANCE (BALANCE_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
                         "ANNEE_SCOLAIRE INTEGER NOT NULL, TOT_SERVICE DECIMAL(10,4), TOT_FRAIS DECIMAL(10,4), "

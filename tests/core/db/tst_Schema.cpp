@@ -197,6 +197,13 @@ private slots:
               "UQ_COUNTERS_TABLE_NAME"})
             QVERIFY2(noms.contains(QLatin1String(c)), c);
         QVERIFY(!noms.contains(QStringLiteral("UNIQ_FRAIS")));
+        // Settings are fixed-width texts of 1000 characters.
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT F.RDB$FIELD_TYPE * 10000 + F.RDB$CHARACTER_LENGTH "
+                                          "FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                          "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                          "WHERE R.RDB$RELATION_NAME = 'PARAMETRE' AND R.RDB$FIELD_NAME = 'VALEUR'"))
+                     .toInt(),
+                 14 * 10000 + 1000);
         // One row per counter: a second row of the same name is refused.
         QSqlQuery dbl(db.Db());
         QVERIFY(!dbl.exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('ELEVES', 5)")));
@@ -304,6 +311,33 @@ private slots:
         QCOMPARE(db.Module().NextCounter(QStringLiteral("ELEVES")), 2);
     }
 
+    // Another workstation working meanwhile: the upgrade must not need the tables to itself.
+    void upgradeWhileAnotherConnectionWorks()
+    {
+        TestDatabase db;
+        QSqlDatabase autre = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("autre_poste"));
+        {
+            autre.setHostName(db.Hote());
+            autre.setDatabaseName(db.Chemin());
+            autre.setUserName(TestDatabase::Utilisateur());
+            autre.setPassword(TestDatabase::MotDePasse());
+            autre.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            QVERIFY2(autre.open(), qPrintable(autre.lastError().text()));
+            QVERIFY(autre.transaction());
+            QSqlQuery lecture(autre);
+            QVERIFY(lecture.exec(QStringLiteral("SELECT * FROM PARAMETRE")));
+            // A key being taken, not yet committed.
+            QSqlQuery cle(autre);
+            QVERIFY(cle.exec(QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + 1 WHERE TABLE_NAME = 'ELEVES_CLASSES'")));
+            const QList<TScriptError> erreurs = Schema::MetAJour(db.Module());
+            QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
+            autre.rollback();
+            autre.close();
+        }
+        autre = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("autre_poste"));
+    }
+
     // The class-assignment counter follows the highest key, without ever going down.
     void classAssignmentCounter_data()
     {
@@ -345,6 +379,7 @@ private slots:
         db.Exec(QStringLiteral("ALTER TABLE PAIEMENTS DROP ANNEE_SCOLAIRE"));
         db.Exec(QStringLiteral("ALTER TABLE ELEVES DROP FLG_RADIE"));
         db.Exec(QStringLiteral("ALTER TABLE FRAIS_ELEVE ADD CONSTRAINT UNIQ_FRAIS UNIQUE (ELEVE_ID, LISTEFRAIS_ID)"));
+        db.Exec(QStringLiteral("ALTER TABLE PARAMETRE ALTER VALEUR TYPE VARCHAR(1000)"));
         db.Exec(QStringLiteral("UPDATE PARAMETRE SET VALEUR = '2015' WHERE PARAMETRE_ID = 27"));
         db.Exec(QStringLiteral("INSERT INTO ELEVES (ELEVE_ID, NOM, CLASSE, SOUS_CLASSE) VALUES (4, 'A', 'P2', 'B')"));
         db.Exec(QStringLiteral("INSERT INTO ELEVES (ELEVE_ID, NOM, CLASSE, SOUS_CLASSE) VALUES (9, 'B', 'M1', '')"));
@@ -357,6 +392,13 @@ private slots:
         QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
 
         QVERIFY(colonnesLues(db, QStringLiteral("ELEVES")).contains(QStringLiteral("FLG_RADIE")));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                          "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                          "WHERE R.RDB$RELATION_NAME = 'PARAMETRE' AND R.RDB$FIELD_NAME = 'VALEUR'"))
+                     .toInt(),
+                 14);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 27")).toString().trimmed(),
+                 QStringLiteral("2015"));
         QCOMPARE(db.Scalar(QStringLiteral("SELECT ANNEE_SCOLAIRE FROM PAIEMENTS WHERE PAIEMENT_ID = 6")).toInt(), 2015);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS "
                                           "WHERE RDB$CONSTRAINT_NAME = 'UNIQ_FRAIS'"))

@@ -1,19 +1,16 @@
 #include "core/model/Kalistra_Global.h"
 
-#include "core/model/Classe_Eleve.h"
-#include "core/model/Classe_Parametre.h"
-#include "core/model/Money.h"
-
-// The care and fee collections join the year load as their units arrive; a
-// unit not yet in the tree leaves its collections empty (none) here.
-#if __has_include("core/model/Classe_Presence.h")
-#define SCOLARO_AVEC_GARDERIES 1
 #include "core/model/Classe_Activite.h"
 #include "core/model/Classe_ActiviteEleve.h"
+#include "core/model/Classe_Eleve.h"
+#include "core/model/Classe_Parametre.h"
 #include "core/model/Classe_Presence.h"
 #include "core/model/Classe_PresenceParticuliere.h"
 #include "core/model/Classe_TarifGarderie.h"
-#endif
+#include "core/model/Money.h"
+
+// The fee collections join the year load with their unit; until it is in the
+// tree they stay empty (none) here.
 #if __has_include("core/model/Classe_Paiement.h")
 #define SCOLARO_AVEC_FRAIS 1
 #include "core/model/Classe_Extrait.h"
@@ -83,7 +80,7 @@ auto lit(int annee, const char *table, F &&f) -> decltype(f())
 }
 
 // A setting that must hold an amount; empty means 0.
-[[maybe_unused]] TMoney montantParametre(const TGlobalVar &g, int annee, int numero, const QString &nom)
+TMoney montantParametre(const TGlobalVar &g, int annee, int numero, const QString &nom)
 {
     const QString texte = g.Parametre(numero);
     if (texte.trimmed().isEmpty())
@@ -98,7 +95,7 @@ auto lit(int annee, const char *table, F &&f) -> decltype(f())
 }
 
 // A setting that must hold a whole number; empty means 0.
-[[maybe_unused]] int entierParametre(const TGlobalVar &g, int annee, int numero, const QString &nom)
+int entierParametre(const TGlobalVar &g, int annee, int numero, const QString &nom)
 {
     const QString texte = g.Parametre(numero).trimmed();
     if (texte.isEmpty())
@@ -133,11 +130,9 @@ int AnneeScolaireDesParametres(const TGlobalVar &g)
     return annee;
 }
 
-void ChargeTarifsGlobaux([[maybe_unused]] TGlobalVar &g, [[maybe_unused]] const QSqlDatabase &db)
+void ChargeTarifsGlobaux(TGlobalVar &g, const QSqlDatabase &db)
 {
-#ifdef SCOLARO_AVEC_GARDERIES
     g.TarifsGarderies = db.isValid() ? std::make_unique<TTarifsGarderies>(db) : std::make_unique<TTarifsGarderies>();
-#endif
 }
 
 TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, const QSqlDatabase &db)
@@ -145,15 +140,14 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
     const bool base = db.isValid();
     TAnneeScolaireChargee a;
     a.Annee = annee;
-    [[maybe_unused]] const bool etude = g.Parametre(PARAM_ETUDE_PUIS_GARDERIE) == QLatin1String("1");
+    const bool etude = g.Parametre(PARAM_ETUDE_PUIS_GARDERIE) == QLatin1String("1");
 
     std::unique_ptr<TEleves> eleves = lit(annee, "ELEVES", [&] {
         return base ? std::make_unique<TEleves>(annee, db) : std::make_unique<TEleves>(annee);
     });
     // Each collection carries the year of the pupils it goes with.
-    [[maybe_unused]] const int n = eleves->AnneeScolaire;
+    const int n = eleves->AnneeScolaire;
 
-#ifdef SCOLARO_AVEC_GARDERIES
     const QDate debut(n, 9, 1);
     const QDate fin(n + 1, 6, 30);
     std::unique_ptr<TPresences> presences = lit(annee, "PRESENCES", [&] {
@@ -163,7 +157,6 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
     std::unique_ptr<TPresencesParticulieres> marques = lit(annee, "PRESENCES_PARTICULIERES", [&] {
         return base ? std::make_unique<TPresencesParticulieres>(db, n) : std::make_unique<TPresencesParticulieres>(n);
     });
-#endif
 #ifdef SCOLARO_AVEC_FRAIS
     std::unique_ptr<TPaiements> paiements = lit(annee, "PAIEMENTS", [&] {
         return base ? std::make_unique<TPaiements>(n, db) : std::make_unique<TPaiements>(n);
@@ -174,7 +167,6 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
     eleves->ListeFrais = listeFrais.get();
     eleves->Paiements = paiements.get();
 #endif
-#ifdef SCOLARO_AVEC_GARDERIES
     std::unique_ptr<TActivites> activites = lit(annee, "ACTIVITES", [&] {
         return base ? std::make_unique<TActivites>(db, n) : std::make_unique<TActivites>(n);
     });
@@ -182,7 +174,6 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
         return base ? std::make_unique<TActivitesEleves>(db, activites.get())
                     : std::make_unique<TActivitesEleves>(activites.get());
     });
-#endif
 #ifdef SCOLARO_AVEC_FRAIS
     std::unique_ptr<TGroupesFrais> groupes = lit(annee, "GROUPE_FRAIS", [&] {
         return base ? std::make_unique<TGroupesFrais>(db) : std::make_unique<TGroupesFrais>();
@@ -200,7 +191,6 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
                                 : QStringLiteral("Garderies du soir");
     a.ForfaitGarderieJour = g.Parametre(PARAM_FORFAIT_GARDERIE_JOUR) == QLatin1String("1") ? 1 : 0;
 
-#ifdef SCOLARO_AVEC_GARDERIES
     presences->FixeTarifs(g.TarifsGarderies.get());
     presences->PrixRepasMaternel =
         montantParametre(g, annee, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("prix du repas en maternelle"));
@@ -216,14 +206,6 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
     a.PresencesParticulieres = std::move(marques);
     a.Activites = std::move(activites);
     a.ActivitesEleves = std::move(inscriptions);
-#else
-    // The meal prices and the reduction mode are still checked, so that a
-    // wrong setting is named at the load and not later by a calculation.
-    montantParametre(g, annee, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("prix du repas en maternelle"));
-    montantParametre(g, annee, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("prix du repas en primaire"));
-    montantParametre(g, annee, PARAM_PRIX_REPAS_PROFESSEUR, QStringLiteral("prix du repas des professeurs"));
-    entierParametre(g, annee, PARAM_MODE_REDUCTION_ACTIVITE, QStringLiteral("mode de réduction des activités"));
-#endif
 #ifdef SCOLARO_AVEC_FRAIS
     a.Paiements = std::move(paiements);
     a.ListeFrais = std::move(listeFrais);
@@ -254,9 +236,7 @@ void InstalleAnneeScolaire(TGlobalVar &g, TAnneeScolaireChargee &&a)
         g.LibelleActivites = a.LibelleActivites;
     }
     g.LibelleGarderieSoir = a.LibelleGarderieSoir;
-#ifdef SCOLARO_AVEC_GARDERIES
     ForfaitGarderieJour = a.ForfaitGarderieJour;
-#endif
     if (g.Eleves)
         g.Eleves->ModeActivites = g.ModeActivites;
 }

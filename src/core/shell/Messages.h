@@ -5,7 +5,7 @@
 // the form's handler, to the forms that exist when the broadcast starts, in
 // the order they were created; a form created during a broadcast is not
 // visited by it, a form destroyed during it is not touched any more.
-#include "core/shell/PrintWizardTypes.h"
+#include "core/reports/PrintWizardTypes.h"
 
 #include <QtGlobal>
 

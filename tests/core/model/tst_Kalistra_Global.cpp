@@ -6,6 +6,8 @@
 
 #include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_Parametre.h"
+#include "core/model/Classe_Presence.h"
+#include "core/model/Classe_TarifGarderie.h"
 #include "core/model/Kalistra_Global.h"
 
 #include <QTest>
@@ -84,13 +86,15 @@ private slots:
         QTest::addColumn<QString>("libelleActivites");
         QTest::addColumn<QString>("garderieSoir");
         QTest::addColumn<bool>("modeProvision");
-        QTest::newRow("nothing set") << "" << "" << "" << 0 << 0 << "" << "Garderies du soir" << false;
+        QTest::addColumn<QString>("forfait");
+        QTest::addColumn<int>("forfaitJour");
+        QTest::newRow("nothing set") << "" << "" << "" << 0 << 0 << "" << "Garderies du soir" << false << "" << 0;
         QTest::newRow("mode 1") << "1" << "1" << "1" << 0 << 1 << "Activités extérieures"
-                                << "Garderies du soir / études" << true;
+                                << "Garderies du soir / études" << true << "1" << 1;
         QTest::newRow("mode 2") << "2" << "0" << "0" << 1 << 2 << "Activités extérieures" << "Garderies du soir"
-                                << false;
+                                << false << "0" << 0;
         QTest::newRow("unknown mode keeps 2") << "3" << "" << "" << 2 << 2 << "Activités extérieures"
-                                              << "Garderies du soir" << false;
+                                              << "Garderies du soir" << false << "oui" << 0;
     }
 
     void valuesFromSettings()
@@ -103,7 +107,11 @@ private slots:
         QFETCH(QString, libelleActivites);
         QFETCH(QString, garderieSoir);
         QFETCH(bool, modeProvision);
+        QFETCH(QString, forfait);
+        QFETCH(int, forfaitJour);
         Ecole e;
+        fixeParametre(e.db, PARAM_FORFAIT_GARDERIE_JOUR, forfait);
+        ForfaitGarderieJour = 1 - forfaitJour;
         fixeParametre(e.db, PARAM_MODE_ACTIVITES, modeActivites);
         fixeParametre(e.db, PARAM_LIBELLE_ETUDE, libelleEtude);
         fixeParametre(e.db, PARAM_MODE_PROVISION, provision);
@@ -119,6 +127,7 @@ private slots:
         QVERIFY(g.Eleves);
         QCOMPARE(g.Eleves->ModeProvision, modeProvision);
         QCOMPARE(g.Eleves->ModeActivites, modeApres);
+        QCOMPARE(ForfaitGarderieJour, forfaitJour);
     }
 
     // The new year replaces the old one only when installed; the load leaves
@@ -144,6 +153,25 @@ private slots:
         QCOMPARE(g.AnneeScolaire, 2025);
         QVERIFY(!g.EleveCourant);
         QVERIFY(!g.ClasseCourante);
+    }
+
+    // Meal prices and the reduction mode go into the readings; empty ones give 0.
+    void mealPricesAndReduction()
+    {
+        Ecole e;
+        fixeParametre(e.db, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("2,75"));
+        fixeParametre(e.db, PARAM_PRIX_REPAS_PRIMAIRE, QString());
+        fixeParametre(e.db, PARAM_PRIX_REPAS_PROFESSEUR, QStringLiteral("4.10"));
+        fixeParametre(e.db, PARAM_MODE_REDUCTION_ACTIVITE, QStringLiteral("2"));
+        TGlobalVar g;
+        ChargeParametresGlobaux(g, e.db.Db());
+        ChargeTarifsGlobaux(g, e.db.Db());
+        InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, 2025, e.db.Db()));
+        QCOMPARE(g.Presences->PrixRepasMaternel, TMoney::FromCents(275));
+        QCOMPARE(g.Presences->PrixRepasPrimaire, TMoney());
+        QCOMPARE(g.Presences->PrixRepasProfesseur, TMoney::FromCents(410));
+        QCOMPARE(g.Presences->ModeReduction, 2);
+        QCOMPARE(g.Presences->Tarifs, g.TarifsGarderies.get());
     }
 
     // A meal price or reduction mode that is not a number stops the load with

@@ -6,6 +6,8 @@
 // memory and is written into a database by bulk SQL (prepared inserts in one
 // transaction). Benchmarks build on it; later ones add fees, payments and
 // statement lines.
+#include "SyntheticFees.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -100,6 +102,9 @@ public:
     // one transaction, and moves the counters past the keys written. Throws
     // std::runtime_error on a database error.
     void Ecrit(const QSqlDatabase &db) const;
+    // Adds the money side of the year (SyntheticFees.h): a fee catalogue, every
+    // pupil's fee lines, monthly services payments and bank statement lines.
+    TFraisSynthetiques EcritFrais(const QSqlDatabase &db) const;
 
 private:
     void genereEleves();

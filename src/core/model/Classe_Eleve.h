@@ -216,6 +216,14 @@ public:
     // The statement-line map must be read again; its query, made on first use.
     bool ExtraitsPerimes = true;
     std::unique_ptr<TQueryInternal> RequeteExtraits;
+    // Statement lines and pupils; defined with the statement lines.
+    // ELEVE_ID of the pupil whose fee line refers to the statement line (any
+    // school year), 0 when none; the map is read again once ExtraitsPerimes is set.
+    int TrouveEleveExtrait(int extraitId);
+    QHash<int, int> ElevesParExtrait;
+    // The distinct (account, payer) pairs of the statement lines that paid for
+    // the pupil in the school year, filled in parallel; returns 0.
+    int RemplitComptesPayeurs(int eleveId, QStringList &comptes, QStringList &payeurs) const;
 
     // Collections of the register created on first use and owned by it;
     // defined with their own tables.

@@ -16,13 +16,10 @@
 #include "core/model/Classe_TarifGarderie.h"
 #include "core/shell/GlobalVar.h"
 #include "core/shell/Main.h"
-#if __has_include("SyntheticFees.h")
 #include "SyntheticFees.h"
 #include "core/model/Classe_Frais.h"
 #include "core/model/Classe_GroupeFrais.h"
 #include "core/model/Classe_Paiement.h"
-#define AVEC_FRAIS 1
-#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,11 +56,9 @@ QList<Requete> requetesDeLAnnee(const TGlobalVar &g)
     ajoute(g.PresencesParticulieres.get());
     ajoute(g.Activites.get());
     ajoute(g.ActivitesEleves.get());
-#ifdef AVEC_FRAIS
     ajoute(g.Paiements.get());
     ajoute(g.ListeFrais.get());
     ajoute(g.GroupesFrais.get());
-#endif
     return r;
 }
 
@@ -117,16 +112,12 @@ int main(int argc, char **argv)
     TestDatabase base;
     ecole.Ecrit(base.Db());
     const int n = ecole.Parametres().AnneeScolaire;
-#ifdef AVEC_FRAIS
     QVector<int> ids;
     for (const auto &e : ecole.Eleves)
         ids << e.ID;
     const TFraisSynthetiques frais = GenereFraisSynthetiques(base.Db(), n, ids);
     std::printf("fees: %d catalogue fees, %d fee lines, %d monthly payments, %d statement lines\n", frais.NbFrais,
                 frais.NbLignes, frais.NbPaiements, frais.NbExtraits);
-#else
-    std::printf("fees: not in the tree yet, the year load reads no fee collection\n");
-#endif
     fixeParametre(base, PARAM_ANNEE_SCOLAIRE, QString::number(n));
 
     TGlobalVar &g = GlobalVar();

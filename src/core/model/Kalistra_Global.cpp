@@ -3,21 +3,16 @@
 #include "core/model/Classe_Activite.h"
 #include "core/model/Classe_ActiviteEleve.h"
 #include "core/model/Classe_Eleve.h"
+#include "core/model/Classe_Extrait.h"
+#include "core/model/Classe_Frais.h"
+#include "core/model/Classe_GroupeFrais.h"
+#include "core/model/Classe_Paiement.h"
 #include "core/model/Classe_Parametre.h"
 #include "core/model/Classe_Presence.h"
 #include "core/model/Classe_PresenceParticuliere.h"
 #include "core/model/Classe_TarifGarderie.h"
 #include "core/model/Money.h"
 
-// The fee collections join the year load with their unit; until it is in the
-// tree they stay empty (none) here.
-#if __has_include("core/model/Classe_Paiement.h")
-#define SCOLARO_AVEC_FRAIS 1
-#include "core/model/Classe_Extrait.h"
-#include "core/model/Classe_Frais.h"
-#include "core/model/Classe_GroupeFrais.h"
-#include "core/model/Classe_Paiement.h"
-#endif
 
 #include <QDate>
 
@@ -157,7 +152,6 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
     std::unique_ptr<TPresencesParticulieres> marques = lit(annee, "PRESENCES_PARTICULIERES", [&] {
         return base ? std::make_unique<TPresencesParticulieres>(db, n) : std::make_unique<TPresencesParticulieres>(n);
     });
-#ifdef SCOLARO_AVEC_FRAIS
     std::unique_ptr<TPaiements> paiements = lit(annee, "PAIEMENTS", [&] {
         return base ? std::make_unique<TPaiements>(n, db) : std::make_unique<TPaiements>(n);
     });
@@ -166,7 +160,6 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
     });
     eleves->ListeFrais = listeFrais.get();
     eleves->Paiements = paiements.get();
-#endif
     std::unique_ptr<TActivites> activites = lit(annee, "ACTIVITES", [&] {
         return base ? std::make_unique<TActivites>(db, n) : std::make_unique<TActivites>(n);
     });
@@ -174,11 +167,9 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
         return base ? std::make_unique<TActivitesEleves>(db, activites.get())
                     : std::make_unique<TActivitesEleves>(activites.get());
     });
-#ifdef SCOLARO_AVEC_FRAIS
     std::unique_ptr<TGroupesFrais> groupes = lit(annee, "GROUPE_FRAIS", [&] {
         return base ? std::make_unique<TGroupesFrais>(db) : std::make_unique<TGroupesFrais>();
     });
-#endif
 
     eleves->ModeProvision = g.Parametre(PARAM_MODE_PROVISION) == QLatin1String("1");
     const QString mode = g.Parametre(PARAM_MODE_ACTIVITES);
@@ -206,11 +197,9 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
     a.PresencesParticulieres = std::move(marques);
     a.Activites = std::move(activites);
     a.ActivitesEleves = std::move(inscriptions);
-#ifdef SCOLARO_AVEC_FRAIS
     a.Paiements = std::move(paiements);
     a.ListeFrais = std::move(listeFrais);
     a.GroupesFrais = std::move(groupes);
-#endif
     a.Eleves = std::move(eleves);
     return a;
 }

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include "core/model/Classe_Eleve.h"
+#include "core/model/Classe_Extrait.h"
 #include "core/model/Classe_Parametre.h"
 #include "core/model/Classe_Presence.h"
 #include "core/model/Classe_TarifGarderie.h"
@@ -143,6 +144,8 @@ private slots:
                                                "ROUSSEAU Anne"}));
         g.EleveCourant = g.Eleves->DonneEleve(0);
         g.ClasseCourante = g.EleveCourant->Classe;
+        g.Extraits = std::make_unique<TExtraits>(2025, e.db.Db());
+        g.ExtraitsPrecedents = std::make_unique<TExtraits>(2024, e.db.Db());
         TAnneeScolaireChargee precedente = ConstruitAnneeScolaire(g, 2024, e.db.Db());
         // Built but not installed: the loaded year is untouched.
         QCOMPARE(g.Eleves->AnneeScolaire, 2025);
@@ -153,6 +156,9 @@ private slots:
         QCOMPARE(g.AnneeScolaire, 2025);
         QVERIFY(!g.EleveCourant);
         QVERIFY(!g.ClasseCourante);
+        // Statement lines are built again on first use.
+        QVERIFY(!g.Extraits);
+        QVERIFY(!g.ExtraitsPrecedents);
     }
 
     // Meal prices and the reduction mode go into the readings; empty ones give 0.
@@ -212,17 +218,31 @@ private slots:
     }
 
     // A table that cannot be read names itself.
+    void unreadableTableIsNamed_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("colonne");
+        QTest::newRow("pupils") << "ELEVES" << "NOM";
+        QTest::newRow("readings") << "PRESENCES" << "ELEVE_ID";
+        QTest::newRow("payments") << "PAIEMENTS" << "ELEVE_ID";
+        QTest::newRow("activities") << "ACTIVITES" << "LIBELLE";
+        QTest::newRow("payment groups") << "GROUPE_FRAIS" << "LIBELLE";
+    }
+
     void unreadableTableIsNamed()
     {
+        QFETCH(QString, table);
+        QFETCH(QString, colonne);
         Ecole e;
         TGlobalVar g;
         ChargeParametresGlobaux(g, e.db.Db());
-        e.db.Exec(QStringLiteral("ALTER TABLE ELEVES ALTER COLUMN NOM TO NOM_ANCIEN"));
+        e.db.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %2_ANCIEN").arg(table, colonne));
         try {
             ConstruitAnneeScolaire(g, 2025, e.db.Db());
             QFAIL("no error");
         } catch (const EChargementAnnee &ex) {
-            QVERIFY2(ex.Message().contains(QStringLiteral("la table ELEVES")), qPrintable(ex.Message()));
+            QVERIFY2(ex.Message().contains(QStringLiteral("la table %1 n'a pas pu être lue").arg(table)),
+                     qPrintable(ex.Message()));
         }
     }
 

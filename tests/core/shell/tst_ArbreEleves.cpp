@@ -6,6 +6,9 @@
 #include "TestDatabase.h"
 
 #include "core/model/Classe_Eleve.h"
+#include "core/model/Classe_Frais.h"
+#include "core/model/Classe_GroupeFrais.h"
+#include "core/model/Classe_Paiement.h"
 #include "core/model/Classe_Implantation.h"
 #include "core/model/Classe_ActiviteEleve.h"
 #include "core/model/Classe_Parametre.h"
@@ -225,6 +228,9 @@ private slots:
         QVERIFY(GlobalVar().PresencesParticulieres);
         QVERIFY(GlobalVar().Activites);
         QCOMPARE(GlobalVar().Eleves->ActivitesEleves, GlobalVar().ActivitesEleves.get());
+        QVERIFY(GlobalVar().ListeFrais && GlobalVar().Paiements && GlobalVar().GroupesFrais);
+        QCOMPARE(GlobalVar().Eleves->ListeFrais, GlobalVar().ListeFrais.get());
+        QCOMPARE(GlobalVar().Eleves->Paiements, GlobalVar().Paiements.get());
         QCOMPARE(f.w.btnAnneeScolaire->text(), QStringLiteral("Année scolaire 2025 - 2026"));
         QCOMPARE(arbre(f.w.tvEleve), kArbre2025);
         for (int a = 2015; a <= 2018; ++a)

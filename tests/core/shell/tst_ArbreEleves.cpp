@@ -340,7 +340,13 @@ private slots:
         QCOMPARE(g_journal, (QStringList{"6029:LEROY Emma", "6030:P2 A"}));
         QCOMPARE(GlobalVar().EleveCourant->DonneNomPrenom(), QStringLiteral("LEROY Emma"));
         QCOMPARE(GlobalVar().ClasseCourante->DonneLibelle(), QStringLiteral("P2 A"));
+        // While a year loads the tree ignores its selection.
         g_journal.clear();
+        f.w.ChargementEnCours = true;
+        t->setCurrentItem(noeud(t, QStringLiteral("PETIT Jules")));
+        f.w.ChargementEnCours = false;
+        QVERIFY(g_journal.isEmpty());
+        QCOMPARE(GlobalVar().EleveCourant->DonneNomPrenom(), QStringLiteral("LEROY Emma"));
         f.w.ChargeAnneeScolaire(2025);
         QVERIFY(!GlobalVar().EleveCourant);
         QVERIFY(!GlobalVar().ClasseCourante);

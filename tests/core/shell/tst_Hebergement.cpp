@@ -253,6 +253,17 @@ private slots:
         QCOMPARE(g_journal, (QStringList{"A:enregistrer", "A:imprimer:Dupont"}));
     }
 
+    // The tablet layout keeps the tree hidden, even for the commands that show it.
+    void tabletLayoutKeepsTheTreeHidden()
+    {
+        EnregistreEcran<TEcranA>(QStringLiteral("AdvGlowButton2"));
+        Fenetre f;
+        GlobalVar().Tablette = true;
+        f.w.ExecuteCommande(QStringLiteral("AdvGlowButton2"));
+        QVERIFY(f.w.EcranCourant());
+        QVERIFY(!f.w.PanTree->isVisible());
+    }
+
     // Statistics runs the screen's activation handler after hosting.
     void activationAfterHosting()
     {

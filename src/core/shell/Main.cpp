@@ -80,15 +80,11 @@ const QString kDetailsConnexion =
 TCrochetsDemarrage CrochetsStandard()
 {
     TCrochetsDemarrage c;
-    c.ChargeParametres = [] {
-        TDataModule1 *m = TDataModule1::Instance();
-        ChargeParametresGlobaux(GlobalVar(), m ? m->Database() : QSqlDatabase());
-    };
+    // The window's own connection, as for the year load.
+    auto base = [] { return TFrmMain::Instance() ? TFrmMain::Instance()->Module().Database() : QSqlDatabase(); };
+    c.ChargeParametres = [base] { ChargeParametresGlobaux(GlobalVar(), base()); };
     c.AnneeScolaireParametre = [] { return AnneeScolaireDesParametres(GlobalVar()); };
-    c.ChargeTarifs = [] {
-        TDataModule1 *m = TDataModule1::Instance();
-        ChargeTarifsGlobaux(GlobalVar(), m ? m->Database() : QSqlDatabase());
-    };
+    c.ChargeTarifs = [base] { ChargeTarifsGlobaux(GlobalVar(), base()); };
     c.ModuleRepasActif = [] {
         const QString v = GlobalVar().Parametre(PARAM_MODULE_REPAS);
         return !v.isEmpty() && v != QLatin1String("0");
@@ -851,6 +847,8 @@ void TFrmMain::Supprimerunprofesseur1Click()
         }
     } catch (const EScolaro &ex) {
         montreErreur(ex.Message());
+        // The tree and the pupils show again what the database holds.
+        ChargeAnneeScolaire(eleves->AnneeScolaire);
     }
     if (etaitCourant)
         BroadcastMessage(MSG_ELEVE_CHANGE);

@@ -3,7 +3,6 @@
 #include "core/model/Classe_Activite.h"
 #include "core/model/Classe_ActiviteEleve.h"
 #include "core/model/Classe_Eleve.h"
-#include "core/model/Classe_Extrait.h"
 #include "core/model/Classe_Frais.h"
 #include "core/model/Classe_GroupeFrais.h"
 #include "core/model/Classe_Paiement.h"
@@ -12,7 +11,6 @@
 #include "core/model/Classe_PresenceParticuliere.h"
 #include "core/model/Classe_TarifGarderie.h"
 #include "core/model/Money.h"
-
 
 #include <QDate>
 

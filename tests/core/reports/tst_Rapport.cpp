@@ -539,7 +539,7 @@ private slots:
         QBuffer modele;
         modele.setData(R"(<report name="H"><page margins="10">
             <data name="MasterData1" height="10" hook="Pied">
-              <text name="Mode" x="0" y="0" w="100" h="5">[MyModePaiement]</text>
+              <text name="Mode" x="0" y="0" w="190" h="5">[MyModePaiement]</text>
               <text name="Deplace" x="0" y="5" w="100" h="5" hook="Deplace">[NomEleve]</text>
             </data></page></report>)");
         TRapport rapport(QStringLiteral("H"), modele);
@@ -693,6 +693,90 @@ private slots:
         QCOMPARE(page.Elements[0].Nom, QStringLiteral("MyLogo"));
         QCOMPARE(page.Elements[0].Rect, QRectF(10, 10 + 7.5, 30, 15)); // aspect ratio kept, centred
         QVERIFY(r.ExportePdf(Pdf(QStringLiteral("images"))).isEmpty());
+    }
+
+    // A record that no longer fits its page: the footer of that page still shows the
+    // values the band hooks computed for the last record printed on it.
+    void piedApresCalculDuSuivant()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="P"><page margins="10">
+            <data name="MasterData1" height="120" hook="Copie">
+              <text name="Eleve" x="0" y="0" w="100" h="5">[NomEleve]</text>
+            </data>
+            <band type="pageFooter" height="10">
+              <boxes name="COMM" x="0" y="0" h="5" count="3" field="MyCOMM"/>
+              <text name="Pied" x="50" y="0" w="100" h="5">[MyNom]</text>
+            </band></page></report>)");
+        TRapport rapport(QStringLiteral("P"), modele);
+        TArbreRapport arbre;
+        for (const char *n : {"ABC", "DEF", "GHI"})
+            arbre.AjouteRacine(QString())->FixeValeur(QStringLiteral("NomEleve"), QString::fromLatin1(n));
+        rapport.ChargeArbre(arbre);
+        rapport.AjouteHook(QStringLiteral("Copie"), [](TContexteHook &h) {
+            const QString nom = h.Valeur(QStringLiteral("NomEleve"));
+            h.FixeValeur(QStringLiteral("MyNom"), nom);
+            for (int i = 0; i < 3; ++i)
+                h.FixeValeur(QStringLiteral("MyCOMM%1").arg(i + 1), nom.mid(i, 1));
+        });
+        const TDocumentPose &doc = rapport.Prepare();
+        QCOMPARE(int(doc.Pages.size()), 2);
+        QCOMPARE(doc.Pages[0].Textes(), QStringList({"ABC", "DEF", "D", "E", "F", "DEF"}));
+        QCOMPARE(doc.Pages[1].Textes(), QStringList({"GHI", "G", "H", "I", "GHI"}));
+    }
+
+    // The page count is known on the first page however a template or a hook asks for it.
+    void totalPagesDemande_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<bool>("parHook");
+        QTest::newRow("sans dièse") << QStringLiteral("[Page#] / [TotalPages]") << false;
+        QTest::newRow("hook") << QStringLiteral("[Page#]") << true;
+    }
+    void totalPagesDemande()
+    {
+        QFETCH(QString, texte);
+        QFETCH(bool, parHook);
+        QByteArray xml = QStringLiteral("<report name=\"T\"><page margins=\"10\">"
+                                        "<data name=\"MasterData1\" height=\"200\"><text x=\"0\" y=\"0\" w=\"10\" h=\"5\">[NomEleve]</text></data>"
+                                        "<band type=\"pageFooter\" height=\"10\"><text name=\"Pied\" x=\"0\" y=\"0\" w=\"100\" h=\"5\" hook=\"%1\">%2</text></band>"
+                                        "</page></report>")
+                             .arg(parHook ? QStringLiteral("Total") : QString(), texte)
+                             .toUtf8();
+        QBuffer b(&xml);
+        TRapport rapport(QStringLiteral("T"), b);
+        for (int i = 0; i < 3; ++i)
+            rapport.Donnees().Arbre().AjouteRacine(QString())->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("E%1").arg(i));
+        rapport.AjouteHook(QStringLiteral("Total"), [](TContexteHook &h) {
+            h.ObjetCourant->Texte = h.Valeur(QStringLiteral("Page#")) + QStringLiteral(" / ") + h.Valeur(QStringLiteral("TotalPages#"));
+        });
+        const TDocumentPose &doc = rapport.Prepare();
+        QCOMPARE(int(doc.Pages.size()), 3);
+        for (int p = 0; p < 3; ++p)
+            QCOMPARE(TexteDe(doc.Pages[p], QStringLiteral("Pied")), QStringLiteral("%1 / 3").arg(p + 1));
+    }
+
+    // A text that does not stretch stays inside its frame: lines past its bottom are
+    // not printed over what lies below.
+    void texteDansSonCadre()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="C"><page margins="10">
+            <data name="MasterData1" height="20">
+              <text name="Remarque" x="0" y="0" w="40" h="9" frame="all">[Remarque]</text>
+              <text name="Dessous" x="0" y="10" w="40" h="5">dessous</text>
+            </data></page></report>)");
+        TRapport rapport(QStringLiteral("C"), modele);
+        rapport.Donnees().Arbre().AjouteRacine(QString())->FixeValeur(
+            QStringLiteral("Remarque"), QStringLiteral("une remarque bien trop longue pour les deux lignes de quarante millimètres de ce cadre"));
+        const TPagePosee &page = rapport.Prepare().Pages.at(0);
+        const TElement *e = Element(page, QStringLiteral("Remarque"));
+        QVERIFY(e);
+        QCOMPARE(e->Lignes.size(), 2);
+        for (const TLigneTexte &l : e->Lignes)
+            QVERIFY(l.Origine.y() < e->Rect.bottom());
+        QVERIFY(e->Texte.startsWith(QStringLiteral("une remarque")));
+        QVERIFY(!e->Texte.contains(QStringLiteral("cadre")));
     }
 };
 

@@ -72,6 +72,7 @@ void PeintPage(QPainter &p, const TPagePosee &page, const QRectF &cible)
             break;
         case TTypeElement::Document: {
             p.save();
+            p.setClipRect(R(e.Rect), Qt::IntersectClip); // a frame that does not grow hides what overflows it
             p.translate(P(e.OrigineDocument));
             QAbstractTextDocumentLayout::PaintContext contexte;
             contexte.palette.setColor(QPalette::Text, e.Couleur);

@@ -695,6 +695,24 @@ private slots:
         QVERIFY(r.ExportePdf(Pdf(QStringLiteral("images"))).isEmpty());
     }
 
+    // A long name on a badge keeps its second line, above the barcode.
+    void badgeNomLong()
+    {
+        auto rapport = TRapport::DepuisRessource(QStringLiteral("Badge d'identification"), QStringLiteral("Badge"));
+        TNoeudRapport *e = rapport->Donnees().Arbre().AjouteRacine(QString());
+        e->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("VAN DEN BOSSCHE-LAMBERTINI"));
+        e->FixeValeur(QStringLiteral("PrenomEleve"), QStringLiteral("Marie-Charlotte"));
+        e->FixeValeur(QStringLiteral("Matricule"), QStringLiteral("20160123"));
+        const TPagePosee &page = rapport->Prepare().Pages.at(0);
+        const TElement *nom = Element(page, QStringLiteral("Nom"));
+        QVERIFY(nom);
+        QCOMPARE(nom->Lignes.size(), 2);
+        QCOMPARE(nom->Lignes.at(1).Texte, QStringLiteral("Marie-Charlotte"));
+        for (const TElement &b : page.Elements)
+            if (b.Type == TTypeElement::Barres)
+                QVERIFY(nom->Lignes.at(1).Origine.y() < b.Rect.top());
+    }
+
     // A record that no longer fits its page: the footer of that page still shows the
     // values the band hooks computed for the last record printed on it.
     void piedApresCalculDuSuivant()

@@ -495,6 +495,35 @@ private slots:
         QVERIFY(texte.contains(QStringLiteral("Page 1 / 1")));
     }
 
+    // A column hidden in the list (width 0) takes no room and prints nothing.
+    void modeTableColonneCachee()
+    {
+        auto rapport = TRapport::DepuisRessource(QStringLiteral("Liste"), QStringLiteral("RepDynamicFromListviewPortrait"));
+        QTableWidget liste(2, 3);
+        liste.setHorizontalHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Clé"), QStringLiteral("Classe")});
+        liste.setColumnWidth(0, 200);
+        liste.setColumnWidth(2, 80);
+        liste.setColumnHidden(1, true);
+        for (int r = 0; r < 2; ++r) {
+            liste.setItem(r, 0, new QTableWidgetItem(QStringLiteral("ELEVE %1").arg(r)));
+            liste.setItem(r, 1, new QTableWidgetItem(QStringLiteral("{8d2f-41aa-%1}").arg(r)));
+            liste.setItem(r, 2, new QTableWidgetItem(QStringLiteral("1A")));
+        }
+        rapport->ChargeListe(liste);
+        const TPagePosee &page = rapport->Prepare().Pages.at(0);
+        QList<const TElement *> noms, classes;
+        for (const TElement &el : page.Elements) {
+            QVERIFY2(!el.Texte.contains(QLatin1String("8d2f")) && el.Texte != QLatin1String("Clé"), qPrintable(el.Texte));
+            if (el.Texte.startsWith(QLatin1String("ELEVE")))
+                noms.append(&el);
+            if (el.Texte == QLatin1String("1A"))
+                classes.append(&el);
+        }
+        QCOMPARE(noms.size(), 2);
+        QCOMPARE(noms[1]->Rect.top() - noms[0]->Rect.top(), 5.0);
+        QCOMPARE(classes[0]->Rect.left() - noms[0]->Rect.left(), 200 * 25.4 / 96);
+    }
+
     // Page columns, keep together, a new page per class and a second template page
     // in another orientation.
     void colonnesEtPages()

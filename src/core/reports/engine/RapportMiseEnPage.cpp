@@ -644,7 +644,8 @@ double TMiseEnPage::PoseObjet(const TObjet &o, const TContexteValeur &ctx, std::
         QList<double> largeurs;
         double total = 0;
         for (int c = 0; c < n; ++c) {
-            largeurs.append(PixelsVersMm(std::max(1, m_donnees.ColonneA(c).Largeur)));
+            // A column hidden in the list has no width: it is left out.
+            largeurs.append(PixelsVersMm(std::max(0, m_donnees.ColonneA(c).Largeur)));
             total += largeurs.back();
         }
         const double disponible = (m_page->LargeurColonne > 0 ? m_page->LargeurColonne
@@ -655,6 +656,8 @@ double TMiseEnPage::PoseObjet(const TObjet &o, const TContexteValeur &ctx, std::
         std::vector<size_t> cadres;
         double x = o.Rect.left(), hauteur = o.Rect.height();
         for (int c = 0; c < n; ++c) {
+            if (largeurs[c] <= 0)
+                continue;
             TContexteValeur cc = ctx;
             cc.Colonne = c - 1;
             const QString texte = Substitue(c == 0 ? o.TexteReference : o.Texte, cc, o.Html, o.Balisage);

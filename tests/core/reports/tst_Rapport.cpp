@@ -724,6 +724,29 @@ private slots:
         QVERIFY(r.ExportePdf(Pdf(QStringLiteral("images"))).isEmpty());
     }
 
+    // A rich text is drawn in its frame, on its fill, grown with its text.
+    void texteRicheCadre()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="R"><page margins="10">
+            <data name="MasterData1" height="30">
+              <richtext name="Cadre1" x="0" y="0" w="60" h="9" frame="all" fill="lightgrey" stretch="true"><![CDATA[<p>[Texte]</p>]]></richtext>
+            </data></page></report>)");
+        TRapport rapport(QStringLiteral("R"), modele);
+        rapport.Donnees().Arbre().AjouteRacine(QString())->FixeValeur(
+            QStringLiteral("Texte"), QStringLiteral("La direction certifie que l'école est agréée, subventionnée et contrôlée par l'O.N.E. pour l'accueil des enfants"));
+        const TPagePosee &page = rapport.Prepare().Pages.at(0);
+        const TElement *cadre = nullptr, *texte = Element(page, QStringLiteral("Cadre1"));
+        for (const TElement &e : page.Elements)
+            if (e.Nom == QLatin1String("Cadre1") && e.Type == TTypeElement::Rectangle)
+                cadre = &e;
+        QVERIFY(cadre && texte);
+        QCOMPARE(cadre->Cadre, QStringLiteral("ltrb"));
+        QCOMPARE(cadre->Fond, QColor::fromString(QStringLiteral("lightgrey")));
+        QCOMPARE(cadre->Rect, texte->Rect);
+        QVERIFY(cadre->Rect.height() > 9);
+    }
+
     // A long name on a badge keeps its second line, above the barcode.
     void badgeNomLong()
     {

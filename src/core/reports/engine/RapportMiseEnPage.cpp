@@ -491,7 +491,13 @@ double TMiseEnPage::PoseObjet(const TObjet &o, const TContexteValeur &ctx, std::
         doc->setHtml(html);
         doc->setTextWidth(VersPoints(interieur.width()));
         const double h = VersMm(doc->size().height()) + 2 * o.Style.Marge;
-        TElement e = ElementCadre(o.Style, QRectF(o.Rect.topLeft(), QSizeF(o.Rect.width(), o.Etirer ? std::max(h, o.Rect.height()) : o.Rect.height())));
+        const QRectF cadre(o.Rect.topLeft(), QSizeF(o.Rect.width(), o.Etirer ? std::max(h, o.Rect.height()) : o.Rect.height()));
+        if (o.Style.Fond.isValid() || !o.Style.Cadre.isEmpty()) {
+            sortie.push_back(ElementCadre(o.Style, cadre));
+            sortie.back().Nom = o.Nom;
+        }
+        TElement e;
+        e.Rect = cadre;
         e.Type = TTypeElement::Document;
         e.Nom = o.Nom;
         e.Texte = doc->toPlainText();

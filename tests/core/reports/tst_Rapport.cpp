@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QPrintPreviewWidget>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -688,6 +689,26 @@ private slots:
         apercu.show();
         apercu.Apercu()->updatePreview();
         QCOMPARE(apercu.Apercu()->pageCount(), 2);
+    }
+
+    // Printing the pages the user asked for: only those reach the device.
+    void plageDePages()
+    {
+        auto rapport = Charge(QStringLiteral("Relevé des frais"), QStringLiteral("MaitreDetail.xml"));
+        TArbreRapport arbre;
+        for (const char *n : {"Alpha", "Bravo", "Charlie", "Delta"})
+            Eleve(arbre, QString::fromLatin1(n), QStringLiteral("1A"), {{QStringLiteral("Repas"), 2}});
+        rapport->ChargeArbre(arbre);
+        const TDocumentPose &doc = rapport->Prepare();
+        QCOMPARE(int(doc.Pages.size()), 4);
+        const QString pdf = Pdf(QStringLiteral("plage"));
+        {
+            QPdfWriter writer(pdf);
+            QVERIFY(Imprime(doc, writer, 2, 3));
+        }
+        QCOMPARE(Info(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+        QVERIFY(TextePage(pdf, 1).contains(QStringLiteral("Pied : Bravo")));
+        QVERIFY(TextePage(pdf, 2).contains(QStringLiteral("Pied : Charlie")));
     }
 
     // A PDF that cannot be written says so, naming the file.

@@ -3,6 +3,7 @@
 #include "core/reports/engine/RapportPolices.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QLinearGradient>
@@ -94,22 +95,24 @@ void PeintPage(QPainter &p, const TPagePosee &page, const QRectF &cible)
     p.restore();
 }
 
-bool Imprime(const TDocumentPose &document, QPagedPaintDevice &peripherique)
+bool Imprime(const TDocumentPose &document, QPagedPaintDevice &peripherique, int premiere, int derniere)
 {
-    if (document.Pages.empty())
+    const size_t debut = size_t(std::max(1, premiere)) - 1;
+    const size_t fin = derniere > 0 ? std::min(document.Pages.size(), size_t(derniere)) : document.Pages.size();
+    if (debut >= fin)
         return true;
     auto miseEnPage = [](const TPagePosee &page) {
         const QSizeF portrait = page.Paysage ? page.Taille.transposed() : page.Taille;
         return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), page.Paysage ? QPageLayout::Landscape : QPageLayout::Portrait,
                            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     };
-    peripherique.setPageLayout(miseEnPage(document.Pages.front()));
+    peripherique.setPageLayout(miseEnPage(document.Pages[debut]));
     QPainter p;
     if (!p.begin(&peripherique))
         return false;
-    for (size_t i = 0; i < document.Pages.size(); ++i) {
+    for (size_t i = debut; i < fin; ++i) {
         const TPagePosee &page = document.Pages[i];
-        if (i > 0) {
+        if (i > debut) {
             peripherique.setPageLayout(miseEnPage(page));
             peripherique.newPage();
         }

@@ -711,6 +711,42 @@ private slots:
         QVERIFY(TextePage(pdf, 2).contains(QStringLiteral("Pied : Charlie")));
     }
 
+    // A printer keeps the orientation of its first sheet while it prints (as Qt's
+    // printers do): a landscape page after a portrait one is turned onto its sheet.
+    void orientationsMelangees()
+    {
+        class TImprimanteFigee : public QPdfWriter
+        {
+        public:
+            using QPdfWriter::QPdfWriter;
+            bool setPageLayout(const QPageLayout &l) override { return !paintingActive() && QPdfWriter::setPageLayout(l); }
+        };
+        auto rapport = Charge(QStringLiteral("Listes"), QStringLiteral("Colonnes.xml"));
+        TNoeudRapport *c = rapport->Donnees().Arbre().AjouteRacine(QString());
+        c->FixeValeur(QStringLiteral("Classe"), QStringLiteral("1A"));
+        c->Ajoute(QString())->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("Alpha"));
+        const TDocumentPose &doc = rapport->Prepare();
+        QCOMPARE(int(doc.Pages.size()), 2);
+        QVERIFY(doc.Pages[1].Paysage);
+        const QString pdf = Pdf(QStringLiteral("orientations"));
+        {
+            TImprimanteFigee imprimante(pdf);
+            QVERIFY(Imprime(doc, imprimante));
+        }
+        const QString bbox = Outil(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                                 QStringLiteral("2"), QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+        const QRegularExpression mot(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">R.capitulatif</word>"));
+        const auto mp = page.match(bbox), mm = mot.match(bbox);
+        QVERIFY2(mp.hasMatch() && mm.hasMatch(), qPrintable(bbox));
+        const double largeur = mp.captured(1).toDouble(), hauteur = mp.captured(2).toDouble();
+        QVERIFY(largeur < hauteur); // the sheet stays portrait
+        // The word lies on the sheet, running down it (taller than wide).
+        const double x1 = mm.captured(1).toDouble(), y1 = mm.captured(2).toDouble(), x2 = mm.captured(3).toDouble(), y2 = mm.captured(4).toDouble();
+        QVERIFY2(x2 <= largeur && y2 <= hauteur && x1 >= 0 && y1 >= 0, qPrintable(mm.captured(0)));
+        QVERIFY2(y2 - y1 > x2 - x1, qPrintable(mm.captured(0)));
+    }
+
     // A PDF that cannot be written says so, naming the file.
     void pdfImpossible()
     {

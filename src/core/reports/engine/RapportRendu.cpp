@@ -113,11 +113,24 @@ bool Imprime(const TDocumentPose &document, QPagedPaintDevice &peripherique, int
     for (size_t i = debut; i < fin; ++i) {
         const TPagePosee &page = document.Pages[i];
         if (i > debut) {
-            peripherique.setPageLayout(miseEnPage(page));
+            const QPageLayout voulue = miseEnPage(page);
+            if (!peripherique.pageLayout().isEquivalentTo(voulue))
+                peripherique.setPageLayout(voulue);
             peripherique.newPage();
         }
-        PeintPage(p, page, QRectF(QPointF(0, 0), QSizeF(page.Taille.width() / 25.4 * peripherique.logicalDpiX(),
-                                                          page.Taille.height() / 25.4 * peripherique.logicalDpiY())));
+        const QRectF cible(QPointF(0, 0), QSizeF(page.Taille.width() / 25.4 * peripherique.logicalDpiX(),
+                                                 page.Taille.height() / 25.4 * peripherique.logicalDpiY()));
+        // A printer that is printing keeps the orientation of its first sheet: a page
+        // of the other orientation is turned a quarter onto it.
+        if ((peripherique.pageLayout().orientation() == QPageLayout::Landscape) != page.Paysage) {
+            p.save();
+            p.translate(cible.height(), 0);
+            p.rotate(90);
+            PeintPage(p, page, cible);
+            p.restore();
+        } else {
+            PeintPage(p, page, cible);
+        }
     }
     return p.end();
 }

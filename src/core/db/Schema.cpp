@@ -83,6 +83,22 @@ QStringList ScriptTablesDeBase()
 QStringList ScriptMiseAJour()
 {
     QStringList s;
+    // A counters table of an older database may hold a name twice (its rows
+    // were added again at every run): a key could then not be taken at all.
+    // One row per name is kept, at the highest value so that no key already
+    // handed out comes again, and the names are made unique once.
+    s << QStringLiteral("EXECUTE BLOCK AS DECLARE N VARCHAR(255); DECLARE V INTEGER; BEGIN "
+                        "FOR SELECT TABLE_NAME, COALESCE(MAX(VALEUR), 0) FROM COUNTERS "
+                        "WHERE TABLE_NAME IS NOT NULL GROUP BY TABLE_NAME HAVING COUNT(*) > 1 INTO :N, :V DO "
+                        "BEGIN DELETE FROM COUNTERS WHERE TABLE_NAME = :N; "
+                        "INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES (:N, :V); END END")
+      << QStringLiteral("EXECUTE BLOCK AS BEGIN "
+                        "IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS I "
+                        "ON I.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE C.RDB$RELATION_NAME = 'COUNTERS' "
+                        "AND C.RDB$CONSTRAINT_TYPE IN ('UNIQUE', 'PRIMARY KEY') "
+                        "AND I.RDB$FIELD_NAME = 'TABLE_NAME')) THEN "
+                        "EXECUTE STATEMENT 'ALTER TABLE COUNTERS ADD CONSTRAINT UQ_COUNTERS_TABLE_NAME "
+                        "UNIQUE (TABLE_NAME)'; END");
     // Settings.
     s << QStringLiteral("CREATE TABLE PARAMETRE (PARAMETRE_ID INTEGER NOT NULL, VALEUR VARCHAR(1000), "
                         "CONSTRAINT PK_PARAMETRE PRIMARY KEY (PARAMETRE_ID))")

@@ -7,14 +7,17 @@
 #include "core/model/Classe_Implantation.h"
 #include "core/model/Distributor.h"
 #include "core/model/IndexPremier.h"
+#include "core/model/Money.h"
 
 #include <QDate>
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +35,9 @@ class TPresences;
 class TActivitesEleves;
 class TCommandes;
 class TRepasPaiements;
+class TCommande;
+class TTicket;
+class TRepasPaiement;
 
 // Sections, from the class code.
 enum : int { NIVEAU_AUCUN = 0, NIVEAU_MATERNEL = 1, NIVEAU_PRIMAIRE = 2, NIVEAU_PROFESSEUR = 3 };
@@ -126,6 +132,27 @@ public:
     std::unique_ptr<TDistributor> FraisEnCache;
     std::unique_ptr<TDistributor> TicketsEnCache;
 
+    // Canteen: the pupil's orders in the register's shared collection and its
+    // tickets. Each change is stored at once.
+    TCommande *TrouveCommandeJour(const QDate &date) const;
+    // Stores the order of that day and uses or releases the day's ticket
+    // (valeur: the price of a ticket manquant if one is made), both in one
+    // transaction. False when a key could not be taken (the user has been
+    // told); throws EDistributor on a database failure. In both cases nothing
+    // is stored and the records in memory are as before.
+    bool EnregistreCommande(TCommande *commande, const QDate &date, TMoney valeur);
+    // True with no order that day or a valid one (a roll or sandwich has a
+    // filling, fillings and spreads go with a roll or sandwich).
+    bool EstCommandeValide(const QDate &date) const;
+    // Buys nombre tickets (filling tickets manquants first) and stores them.
+    bool AcheteTickets(int nombre, quint8 type, const QDate &date, TMoney valeur);
+    bool AjouteTicketManquant(const QDate &date, TMoney valeur);
+
+    // Meal account, from the register's payments of its school year.
+    TMoney CalculTotalPaiementsRepas() const;
+    TMoney CalculPaiementsRepasPeriode(const QDate &debut, const QDate &fin) const;
+    TRepasPaiement *TrouvePaiementRepasJour(const QDate &date) const;
+
 private:
     QSqlDatabase base() const;
     std::optional<QImage> m_photo;
@@ -151,6 +178,13 @@ public:
     int DonneNbEleves() const { return int(m_eleves.size()); }
     TEleve *DonneEleve(int i) const { return m_eleves.at(i); }
     const QList<TEleve *> &Eleves() const { return m_eleves; }
+    QVector<int> DonneIdsEleves() const;
+
+    // From the label: "M..." nursery, "PROF" anywhere teachers, "P..." primary.
+    int DonneNiveau() const { return NiveauDeClasse(DonneLibelle()); }
+    // Pupils of the class with a hot meal; with a sandwich or roll, that day.
+    int CalculNbRepas(const QDate &date) const;
+    int CalculNbSandwichs(const QDate &date) const;
 
 private:
     QList<TEleve *> m_eleves;
@@ -182,6 +216,14 @@ public:
     // The statement-line map must be read again; its query, made on first use.
     bool ExtraitsPerimes = true;
     std::unique_ptr<TQueryInternal> RequeteExtraits;
+    // Statement lines and pupils; defined with the statement lines.
+    // ELEVE_ID of the pupil whose fee line refers to the statement line (any
+    // school year), 0 when none; the map is read again once ExtraitsPerimes is set.
+    int TrouveEleveExtrait(int extraitId);
+    QHash<int, int> ElevesParExtrait;
+    // The distinct (account, payer) pairs of the statement lines that paid for
+    // the pupil in the school year, filled in parallel; returns 0.
+    int RemplitComptesPayeurs(int eleveId, QStringList &comptes, QStringList &payeurs) const;
 
     // Collections of the register created on first use and owned by it;
     // defined with their own tables.
@@ -189,6 +231,33 @@ public:
     TRepasPaiements *DonneRepasPaiements();
     std::unique_ptr<TDistributor> CommandesEnCache;
     std::unique_ptr<TDistributor> RepasPaiementsEnCache;
+
+    // A pupil's display name with the pupil, as the canteen lists show them.
+    using TListeEleves = QVector<QPair<QString, TEleve *>>;
+    using TListeClasses = QVector<QPair<QString, TClasse *>>;
+    // The pupils of the year whose order of the day has a hot meal (a sandwich,
+    // a roll), in the order of the orders; others' orders are skipped.
+    void RemplitElevesRepas(TListeEleves &liste, const QDate &date);
+    void RemplitElevesSandwich(TListeEleves &liste, const QDate &date);
+    void RemplitElevesDago(TListeEleves &liste, const QDate &date);
+    // Each class of the given pupils once, in order of first appearance.
+    static void RemplitClassesEleves(const QList<TEleve *> &eleves, TListeClasses &liste);
+    // The given pupils that are in the class, in the given order.
+    static void RemplitElevesClasse(TListeEleves &liste, const QList<TEleve *> &eleves,
+                                    const TClasse *classe);
+    // Counts over the class's pupils for a day: a hot meal; a sandwich or roll;
+    // no meal at all (no order, or one with neither meal, roll nor sandwich).
+    int CalculNbRepasClasse(const TClasse *classe, const QDate &date);
+    int CalculNbSandwichsClasse(const TClasse *classe, const QDate &date);
+    int CalculNbSansCommandeClasse(const TClasse *classe, const QDate &date);
+    // Drops every pupil's tickets and the orders, read again at next use.
+    void LibereTicketsCommandes();
+    // Gives a stored ticket of one pupil to another in the database only; the
+    // caller drops the two pupils' tickets so that they are read again. True
+    // when a row moved.
+    bool TransfereTicket(const TEleve *de, const TEleve *vers, const TTicket *ticket);
+    // Pupils of the year, summed over the classes.
+    int CalculNbEleves() const;
 
     TElevesClasses *ElevesClasses() const { return m_elevesClasses.get(); }
     // Every site; nullptr offline.

@@ -67,6 +67,23 @@ void TParametres::WriteItem(int index, TRowBuffer &row)
     row.SetText(QStringLiteral("VALEUR"), Item(index)->VALEUR);
 }
 
+bool TParametres::PositionRecord(TBaseObject *record)
+{
+    // The key is the setting number: another workstation may have created the
+    // row since this one loaded. Inserting it again would fail on its key at
+    // every save, so the value is written over that row.
+    if (record->State == STATE_NEW && record->ID != -1) {
+        TQueryInternal q(Database());
+        q.setForwardOnly(true);
+        q.Execute(QStringLiteral("SELECT COUNT(*) FROM PARAMETRE WHERE PARAMETRE_ID = ?"), {record->ID});
+        const bool existe = q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        if (existe)
+            record->State = STATE_MODIFIED;
+    }
+    return TDistributor::PositionRecord(record);
+}
+
 TParametre *TParametres::TrouveParametre(int numero) const { return FindById(numero); }
 
 QString TParametres::DonneValeur(int numero) const

@@ -111,4 +111,5 @@ protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
     void WriteItem(int index, TRowBuffer &row) override;
+    bool PositionRecord(TBaseObject *record) override;
 };

@@ -15,17 +15,6 @@ QString LibelleTypeAchat(quint8 type)
     }
 }
 
-TNiveau DonneNiveau(const QString &libelle)
-{
-    if (libelle.startsWith(QLatin1Char('M')))
-        return NIVEAU_MATERNEL;
-    if (libelle.contains(QLatin1String("PROF")))
-        return NIVEAU_PROFESSEUR;
-    if (libelle.startsWith(QLatin1Char('P')))
-        return NIVEAU_PRIMAIRE;
-    return NIVEAU_AUCUN;
-}
-
 void TTicket::CopieValeurs(const TTicket &autre)
 {
     DATE_ACHAT = autre.DATE_ACHAT;

@@ -18,17 +18,6 @@ enum TTypeAchat : quint8 {
 };
 QString LibelleTypeAchat(quint8 type);
 
-// Level of a class or pupil.
-enum TNiveau : quint8 {
-    NIVEAU_AUCUN = 0,
-    NIVEAU_MATERNEL = 1,   // nursery
-    NIVEAU_PRIMAIRE = 2,   // primary
-    NIVEAU_PROFESSEUR = 3, // teachers
-};
-// Level of a class label (CLASSE + " " + SOUS_CLASSE) or of a pupil's CLASSE:
-// "M..." nursery, "PROF" anywhere teachers (tested before "P"), "P..." primary.
-TNiveau DonneNiveau(const QString &libelle);
-
 class TTicket : public TBaseObject
 {
 public:

@@ -314,8 +314,10 @@ void TDistributor::removeFromItems(TBaseObject *record)
 {
     // Most removals are of a record just added or shown last: search from the end.
     const auto it = std::find(m_items.rbegin(), m_items.rend(), record);
-    if (it != m_items.rend())
+    if (it != m_items.rend()) {
         m_items.erase(std::next(it).base());
+        ++m_retraits;
+    }
     unindexRecord(record, record->ID);
 }
 

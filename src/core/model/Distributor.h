@@ -147,6 +147,9 @@ public:
 
     const std::vector<TBaseObject *> &Items() const { return m_items; }
     const std::vector<TBaseObject *> &Deleted() const { return m_deleted; }
+    // Counts the records taken out of Items so far: side indexes compare it to
+    // know that the list did more than grow at its end.
+    quint64 Retraits() const { return m_retraits; }
 
     // Takes ownership of a record not yet in the collection (STATE_NEW), or marks
     // a stored one modified. A record waiting in Deleted comes back modified.
@@ -206,6 +209,7 @@ private:
     void indexRecord(TBaseObject *record);
     void unindexRecord(TBaseObject *record, int id);
     void removeFromItems(TBaseObject *record);
+    quint64 m_retraits = 0;
     QString table() const;
     QSqlQuery &prepared(const QString &sql);
     bool executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);

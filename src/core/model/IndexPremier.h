@@ -2,9 +2,9 @@
 // An index "key -> first record in list order" beside a collection, for the
 // lookups that screens and imports make for every pupil or scanned badge.
 // The collection is not told when its list changes, so the index keeps a
-// signature of the list (size and last record: records are only ever
-// appended) and is rebuilt when it no longer matches; a hit is checked against
-// the record's current key, so a key edited in place is found again.
+// signature of the list (its size and its count of removals) and is rebuilt
+// when it no longer matches; a hit is checked against the record's current
+// key, so a key edited in place is found again.
 #include "core/model/Distributor.h"
 
 #include <QHash>
@@ -42,8 +42,7 @@ public:
 private:
     bool aJour(const TDistributor &c) const
     {
-        const TBaseObject *dernier = c.Count() ? c.Item(c.Count() - 1) : nullptr;
-        return m_compte == c.Count() && m_dernier == dernier;
+        return m_compte == c.Count() && m_retraits == c.Retraits();
     }
 
     // Records only appended since the last build (an import adding pupils one
@@ -51,7 +50,7 @@ private:
     template<typename FnCle>
     void metAJour(const TDistributor &c, FnCle cleDe) const
     {
-        const bool ajoutsSeuls = m_compte > 0 && c.Count() > m_compte && c.Item(m_compte - 1) == m_dernier;
+        const bool ajoutsSeuls = m_compte > 0 && c.Count() > m_compte && m_retraits == c.Retraits();
         if (!ajoutsSeuls) {
             reconstruit(c, cleDe);
             return;
@@ -77,10 +76,10 @@ private:
                 m_index.insert(k, r);
         }
         m_compte = c.Count();
-        m_dernier = m_compte ? c.Item(m_compte - 1) : nullptr;
+        m_retraits = c.Retraits();
     }
 
     mutable QHash<Cle, T *> m_index;
     mutable int m_compte = -1;
-    mutable const TBaseObject *m_dernier = nullptr;
+    mutable quint64 m_retraits = 0;
 };

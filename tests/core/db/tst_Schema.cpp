@@ -369,6 +369,37 @@ private slots:
     // A database of an older version: pupils kept their class, payments and
     // statement lines had no school year, a fee could be charged once only,
     // and some counters were never created.
+    // A counters table made before its names were unique may hold one name
+    // twice (each earlier run of the upgrade added its rows again). The upgrade
+    // keeps one row per name, at the highest value, so that keys are handed
+    // out again and never one already used.
+    void upgradeMergesDuplicatedCounters()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        db.Exec(QStringLiteral("DROP TABLE COUNTERS"));
+        db.Exec(QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(60), VALEUR INTEGER)"));
+        db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('ELEVES', 0)"));
+        db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('ELEVES', 41)"));
+        db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('ELEVES', 0)"));
+        db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('TICKET', 7)"));
+
+        for (int passage = 0; passage < 2; ++passage) {
+            const QList<TScriptError> erreurs = Schema::MetAJour(db.Module());
+            QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
+        }
+        const QMap<QString, int> c = compteursLus(db);
+        QVERIFY2(!c.contains(QStringLiteral("ELEVES (double)")), "counter ELEVES still twice");
+        QCOMPARE(c.value(QStringLiteral("ELEVES")), 41);
+        QCOMPARE(c.value(QStringLiteral("TICKET")), 7);
+        QCOMPARE(c.value(QStringLiteral("ELEVE_PHOTO")), 0);
+        QCOMPARE(db.Module().NextCounter(QStringLiteral("ELEVES")), 42);
+        // From now on a name cannot be added twice.
+        QVERIFY(!QSqlQuery(db.Db()).exec(
+            QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('TICKET', 0)")));
+        QVERIFY2(ui.Messages.isEmpty(), qPrintable(ui.Messages.join(QLatin1Char('\n'))));
+    }
+
     void upgradeOfAnOlderDatabase()
     {
         TestDatabase db;

@@ -69,6 +69,32 @@ private slots:
         QVERIFY(ui.Messages.isEmpty());
     }
 
+    // A setting first written by another workstation after this one loaded:
+    // the save writes the value over that row instead of failing on its key
+    // at every later save (and stopping the settings behind it).
+    void settingCreatedElsewhereSinceTheLoad()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        TParametres ici(db.Db());
+        {
+            TParametres ailleurs(db.Db());
+            ailleurs.FixeValeur(PARAM_HORODATAGE_PHOTOS, QStringLiteral("45000,5"));
+            QVERIFY(ailleurs.Save());
+        }
+        ici.FixeValeur(PARAM_HORODATAGE_PHOTOS, QStringLiteral("45001,25"));
+        ici.FixeValeur(PARAM_ECOLE_NOM, QStringLiteral("Ecole"));
+        QVERIFY(ici.Save());
+        QCOMPARE(valeurStockee(db, PARAM_HORODATAGE_PHOTOS), QStringLiteral("45001,25"));
+        QCOMPARE(valeurStockee(db, PARAM_ECOLE_NOM), QStringLiteral("Ecole"));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM PARAMETRE WHERE PARAMETRE_ID = ?"),
+                           {int(PARAM_HORODATAGE_PHOTOS)})
+                     .toInt(),
+                 1);
+        QCOMPARE(ici.TrouveParametre(PARAM_HORODATAGE_PHOTOS)->State, quint8(STATE_UNCHANGED));
+        QVERIFY(ui.Messages.isEmpty());
+    }
+
     // The column is fixed-width: values come back padded and must read as stored.
     void valuesReadWithoutTrailingBlanks()
     {

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/model/Classe_Commande.h"
+#include "core/model/Classe_Eleve.h"
 #include "core/ui/ToolBox.h"
 
 #include <QTest>
@@ -45,23 +46,28 @@ private slots:
         QCOMPARE(c.EstValide(), valide);
     }
 
+    // A class's level is read from its whole label, sub-class included.
     void niveau_data()
     {
-        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("sousClasse");
         QTest::addColumn<int>("niveau");
-        QTest::newRow("maternelle") << "M1 A" << int(NIVEAU_MATERNEL);
-        QTest::newRow("primaire") << "P3 B" << int(NIVEAU_PRIMAIRE);
-        QTest::newRow("professeurs") << "PROFESSEURS" << int(NIVEAU_PROFESSEUR);
-        QTest::newRow("autre") << "X1" << int(NIVEAU_AUCUN);
-        QTest::newRow("vide") << "" << int(NIVEAU_AUCUN);
-        QTest::newRow("minuscule") << "m1" << int(NIVEAU_AUCUN);
+        QTest::newRow("maternelle") << "M1" << "A" << int(NIVEAU_MATERNEL);
+        QTest::newRow("primaire") << "P3" << "B" << int(NIVEAU_PRIMAIRE);
+        QTest::newRow("professeurs") << "PROFESSEURS" << "" << int(NIVEAU_PROFESSEUR);
+        QTest::newRow("PROF dans la sous-classe") << "X" << "PROF" << int(NIVEAU_PROFESSEUR);
+        QTest::newRow("autre") << "X1" << "" << int(NIVEAU_AUCUN);
+        QTest::newRow("sans classe") << "" << "" << int(NIVEAU_AUCUN);
+        QTest::newRow("minuscule") << "m1" << "" << int(NIVEAU_AUCUN);
     }
 
     void niveau()
     {
-        QFETCH(QString, libelle);
+        QFETCH(QString, classe);
+        QFETCH(QString, sousClasse);
         QFETCH(int, niveau);
-        QCOMPARE(int(DonneNiveau(libelle)), niveau);
+        const TClasse c(classe, sousClasse, QString(), nullptr);
+        QCOMPARE(c.DonneNiveau(), niveau);
     }
 
     void libellesDesTypes()

@@ -1,0 +1,169 @@
+#include "core/model/Classe_Extrait.h"
+
+#include "core/model/Classe_Eleve.h"
+
+
+QString MajusculesAZ(const QString &texte)
+{
+    QString r = texte;
+    for (QChar &c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return r;
+}
+
+bool ExtraitsIdentiques(const TExtrait &a, const TExtrait &b)
+{
+    return a.MONTANT == b.MONTANT && a.DATE_VIREMENT == b.DATE_VIREMENT
+           && MajusculesAZ(a.DONNEUR_ORDRE) == MajusculesAZ(b.DONNEUR_ORDRE)
+           && MajusculesAZ(a.COMMUNICATION) == MajusculesAZ(b.COMMUNICATION)
+           && MajusculesAZ(a.NUM_CPT_DONNEUR) == MajusculesAZ(b.NUM_CPT_DONNEUR);
+}
+
+// ---------------------------------------------------------------- TExtraits
+
+TExtraits::TExtraits(int anneeScolaire) : AnneeScolaire(anneeScolaire)
+{
+    Create();
+}
+
+TExtraits::TExtraits(int anneeScolaire, const QSqlDatabase &db) : AnneeScolaire(anneeScolaire)
+{
+    Create(db);
+}
+
+TExtraits::~TExtraits() = default;
+
+TExtrait *TExtraits::TrouveIdentique(const TExtrait &ligne) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (ExtraitsIdentiques(*Item(i), ligne))
+            return Item(i);
+    return nullptr;
+}
+
+TExtrait *TExtraits::TrouveAnneePrecedente(const TExtrait &ligne)
+{
+    if (!m_precedents)
+        m_precedents = std::make_unique<TExtraits>(AnneeScolaire - 1, Database());
+    TExtrait *trouve = m_precedents->TrouveIdentique(ligne);
+    if (trouve)
+        trouve->VuAnneePrecedente = true;
+    return trouve;
+}
+
+bool TExtraits::DonnePeriode(QDate &premier, QDate &dernier) const
+{
+    premier = QDate();
+    dernier = QDate();
+    for (int i = 0; i < Count(); ++i) {
+        const QDate d = Item(i)->DATE_VIREMENT;
+        if (i == 0 || d < premier)
+            premier = d;
+        if (i == 0 || d > dernier)
+            dernier = d;
+    }
+    return true;
+}
+
+void TExtraits::ChangeAnnee(TExtrait *ligne, int annee)
+{
+    if (!ligne || !Contains(ligne))
+        return;
+    TQueryInternal q(Database());
+    q.Execute(QStringLiteral("UPDATE EXTRAITS SET ANNEE_SCOLAIRE = ? WHERE EXTRAIT_ID = ?"), {annee, ligne->ID});
+    q.finish();
+    Detach(ligne);
+    m_detaches.emplace_back(ligne);
+}
+
+void TExtraits::DefineSQL()
+{
+    SelectSQL = QStringLiteral("SELECT * FROM EXTRAITS WHERE ANNEE_SCOLAIRE = ? ORDER BY EXTRAIT_ID");
+    SelectParams = {AnneeScolaire};
+    KeyField = QStringLiteral("EXTRAIT_ID");
+    CounterName = QStringLiteral("EXTRAITS");
+    TableName = QStringLiteral("EXTRAITS");
+}
+
+void TExtraits::LoadFromQuery(QSqlQuery &query)
+{
+    const TRowReader r(query);
+    const int cExtraitId = r.Column("EXTRAIT_ID");
+    const int cDonneurOrdre = r.Column("DONNEUR_ORDRE");
+    const int cDateVirement = r.Column("DATE_VIREMENT");
+    const int cMontant = r.Column("MONTANT");
+    const int cCommunication = r.Column("COMMUNICATION");
+    const int cNumCptDonneur = r.Column("NUM_CPT_DONNEUR");
+    const int cFlgIgnore = r.Column("FLG_IGNORE");
+    const int cTypeResponsable = r.Column("TYPE_RESPONSABLE");
+    while (query.next()) {
+        auto *e = new TExtrait;
+        e->ID = r.Int(cExtraitId);
+        e->DONNEUR_ORDRE = r.Text(cDonneurOrdre);
+        e->DATE_VIREMENT = r.Date(cDateVirement);
+        e->MONTANT = r.Money(cMontant);
+        e->COMMUNICATION = r.Text(cCommunication);
+        e->NUM_CPT_DONNEUR = r.Text(cNumCptDonneur);
+        e->FLG_IGNORE = r.Flag(cFlgIgnore);
+        e->TYPE_RESPONSABLE = r.Int(cTypeResponsable);
+        AppendLoaded(e);
+    }
+}
+
+void TExtraits::WriteItem(int index, TRowBuffer &row)
+{
+    const TExtrait *e = Item(index);
+    row.SetText(QStringLiteral("DONNEUR_ORDRE"), e->DONNEUR_ORDRE);
+    row.SetDateOrNull(QStringLiteral("DATE_VIREMENT"), e->DATE_VIREMENT);
+    row.SetMoney(QStringLiteral("MONTANT"), e->MONTANT);
+    row.SetText(QStringLiteral("COMMUNICATION"), e->COMMUNICATION);
+    row.SetText(QStringLiteral("NUM_CPT_DONNEUR"), e->NUM_CPT_DONNEUR);
+    row.SetFlag(QStringLiteral("FLG_IGNORE"), e->FLG_IGNORE);
+    row.SetInt(QStringLiteral("ANNEE_SCOLAIRE"), AnneeScolaire);
+    row.SetInt(QStringLiteral("TYPE_RESPONSABLE"), e->TYPE_RESPONSABLE);
+}
+
+// ------------------------------------------------- statement lines and pupils
+
+int TEleves::TrouveEleveExtrait(int extraitId)
+{
+    if (ExtraitsPerimes) {
+        // Read once into memory: every later question is answered without
+        // walking the rows or holding a cursor (and its transaction) open.
+        ElevesParExtrait.clear();
+        RequeteExtraits = Base().isValid() ? std::make_unique<TQueryInternal>(Base())
+                                           : std::make_unique<TQueryInternal>();
+        RequeteExtraits->setForwardOnly(true);
+        RequeteExtraits->Execute(QStringLiteral("SELECT ELEVE_ID, EXTRAIT_ID FROM FRAIS_ELEVE WHERE EXTRAIT_ID > 0 "
+                                                "ORDER BY FRAIS_ELEVE_ID"));
+        while (RequeteExtraits->next()) {
+            const int extrait = RequeteExtraits->value(1).toInt();
+            if (!ElevesParExtrait.contains(extrait))
+                ElevesParExtrait.insert(extrait, RequeteExtraits->value(0).toInt());
+        }
+        RequeteExtraits->finish();
+        ExtraitsPerimes = false;
+    }
+    return ElevesParExtrait.value(extraitId, 0);
+}
+
+int TEleves::RemplitComptesPayeurs(int eleveId, QStringList &comptes, QStringList &payeurs) const
+{
+    comptes.clear();
+    payeurs.clear();
+    TQueryInternal q = Base().isValid() ? TQueryInternal(Base()) : TQueryInternal();
+    q.setForwardOnly(true);
+    q.Execute(QStringLiteral("SELECT NUM_CPT_DONNEUR, DONNEUR_ORDRE FROM FRAIS_ELEVE, EXTRAITS "
+                             "WHERE FRAIS_ELEVE.ANNEE_SCOLAIRE = ? "
+                             "AND FRAIS_ELEVE.EXTRAIT_ID = EXTRAITS.EXTRAIT_ID "
+                             "AND ELEVE_ID = ? "
+                             "GROUP BY NUM_CPT_DONNEUR, DONNEUR_ORDRE"),
+              {AnneeScolaire, eleveId});
+    while (q.next()) {
+        comptes << q.value(0).toString();
+        payeurs << q.value(1).toString();
+    }
+    q.finish();
+    return 0;
+}

@@ -88,8 +88,9 @@ void TActivitesEleves::WriteItem(int index, TRowBuffer &row)
 const std::vector<TActiviteEleve *> &TActivitesEleves::inscriptionsEleve(int eleve) const
 {
     static const std::vector<TActiviteEleve *> aucune;
-    const TBaseObject *dernier = Count() > 0 ? Items().back() : nullptr;
-    bool aJour = m_nbIndexes == Count() && m_dernier == dernier;
+    // Size and removals together: a record removed and added back leaves the
+    // size and even the last record as they were.
+    bool aJour = m_nbIndexes == Count() && m_retraits == Retraits();
     if (aJour) {
         const auto it = m_parEleve.constFind(eleve);
         // A record changed in place since it was filed forces a rebuild.
@@ -103,7 +104,7 @@ const std::vector<TActiviteEleve *> &TActivitesEleves::inscriptionsEleve(int ele
         for (int i = 0; i < Count(); ++i)
             m_parEleve[Item(i)->ELEVE_ID].push_back(Item(i));
         m_nbIndexes = Count();
-        m_dernier = dernier;
+        m_retraits = Retraits();
     }
     const auto it = m_parEleve.constFind(eleve);
     return it == m_parEleve.constEnd() ? aucune : it.value();

@@ -62,5 +62,5 @@ private:
     const TActivites *m_activites = nullptr;
     mutable QHash<int, std::vector<TActiviteEleve *>> m_parEleve;
     mutable int m_nbIndexes = -1;
-    mutable const TBaseObject *m_dernier = nullptr;
+    mutable quint64 m_retraits = 0;
 };

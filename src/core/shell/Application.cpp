@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseConnector.h"
 #include "core/shell/DataRessources.h"
+#include "core/shell/LiaisonAssistant.h"
 #include "core/shell/Main.h"
 #include "core/ui/DialogHelpers.h"
 #include "core/ui/InteractionFenetres.h"
@@ -15,7 +16,7 @@
 
 TFabriquePrintWizard &FabriquePrintWizard()
 {
-    static TFabriquePrintWizard f;
+    static TFabriquePrintWizard f = CreePrintWizard;
     return f;
 }
 

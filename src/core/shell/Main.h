@@ -3,13 +3,24 @@
 // the working screen on the right; its start-up (registry flags, connection
 // with the retry dialog, settings, school year, the normal, teacher and tablet
 // layouts), the switch between online and offline, and its closing.
+#include "core/shell/Frm_Travail.h"
+#include "core/shell/Messages.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QFrame;
 class QLabel;
+class QAction;
+class QActionGroup;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFrmAjoutProfesseur;
 class QToolButton;
 class QVBoxLayout;
 class TDataModule1;
@@ -43,9 +54,14 @@ struct TCrochetsDemarrage
     // Frees the collections of the shared state, in their order.
     std::function<void()> LibereCollections;
 };
+// The hooks as the program runs them: the settings, the school year and the
+// tariffs of the shared state, the commands of the two screens. The year load
+// hook is left empty: the main window then runs its own.
+TCrochetsDemarrage CrochetsStandard();
+// Starts as CrochetsStandard().
 TCrochetsDemarrage &CrochetsDemarrage();
 
-class TFrmMain : public QMainWindow
+class TFrmMain : public QMainWindow, public TRecepteurMessages
 {
     Q_OBJECT
 public:
@@ -69,12 +85,58 @@ public:
     // The field being edited is written, then the shared collections are freed.
     void FormClose();
 
-    void ChargeAnneeScolaire(int annee);
+    // Builds school year N aside, then puts it in place of the loaded one and
+    // refills the tree; a load that fails keeps the previous year (the error
+    // box names the table or the setting at fault). False on failure.
+    bool ChargeAnneeScolaire(int annee);
     void btnReservationClick();
     void btnReservationTabletteClick();
     void ModifieServeurClick();
 
     bool ChargementEnCours = false;
+
+    // Year menu: the entry's year is loaded once the field being edited is
+    // written and the hosted screen closed.
+    void mnu2018Click();
+    void mnu2017Click();
+    void mnu2016Click();
+    void mnu2015Click();
+    void ChoisitAnnee(int annee);
+    QAction *ActionAnnee(int annee) const;
+
+    // Hosting and commands.
+    // Runs the ribbon command of that button: hosts its screen, applies the
+    // tree and the mask, then what the command does afterwards.
+    void ExecuteCommande(const QString &bouton);
+    // Enables each command that has a screen (and is not disabled by the mode).
+    void ActualiseCommandes();
+    void DesactiveCommande(QToolButton *bouton);
+    TFrmTravail *EcranCourant() const { return m_ecran.data(); }
+    // Writes the field being edited, then closes and frees the hosted screen.
+    void FermeEcranCourant();
+    void AfficheBarreAcces(int masque);
+    void btnSaveClick();
+    void btnPrintClick();
+    void btnNewClick();
+    void btnEditClick();
+    void btnDeleteClick();
+
+    // Pupil tree.
+    void tvEleveChange(QTreeWidgetItem *node);
+    void MsgEleveChange() override;
+    void MsgEleveRadie() override;
+    void MsgImplantationsChange() override;
+    void edSearchChange();
+    // Handles Home and Enter; true when the key was used.
+    bool edSearchKeyDown(int key);
+    // False for the characters the box refuses.
+    bool edSearchKeyPress(QChar c);
+    void btnRechercheClick();
+    void Ajouterunprofesseur1Click();
+    void AjouteProfesseur();
+    void Supprimerunprofesseur1Click();
+    // Runs the add-teacher dialog (tests answer it in place of the user).
+    std::function<int(TFrmAjoutProfesseur &)> ExecuteAjoutProfesseur;
 
     TDataModule1 &Module() { return m_module; }
 
@@ -116,20 +178,50 @@ public:
     QFrame *PanRecherche = nullptr;
     QToolButton *btnRecherche = nullptr;
     QLineEdit *edSearch = nullptr;
+    QTreeWidget *tvEleve = nullptr;
+    QMenu *MenuArbre = nullptr;
+    QAction *Ajouterunprofesseur1 = nullptr;
+    QAction *Supprimerunprofesseur1 = nullptr;
+    QMenu *MenuAnnee = nullptr;
+    QAction *mnu2018 = nullptr;
+    QAction *mnu2017 = nullptr;
+    QAction *mnu2016 = nullptr;
+    QAction *mnu2015 = nullptr;
     // Host panel of the working screen.
     QFrame *PanMain = nullptr;
 
+    // Quick-access bar above the ribbon.
+    QFrame *AdvQuickAccessToolBar1 = nullptr;
+    QToolButton *btnSave = nullptr;
+    QToolButton *btnPrint = nullptr;
+    QToolButton *btnNew = nullptr;
+    QToolButton *btnEdit = nullptr;
+    QToolButton *btnDelete = nullptr;
+    QToolButton *btnMail = nullptr;
+
+signals:
+    // After every year load, successful or not (the print wizard refills its lists).
+    void AnneeScolaireChargee();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void construitRuban();
     void construitPanneaux();
+    void construitBarreAcces();
+    void construitArbre();
+    void construitMenuAnnee();
+    void selectionne(QTreeWidgetItem *node);
+    bool chercheDepuis(QTreeWidgetItem *depart);
     void montreErreur(const QString &message);
 
     TDataModule1 &m_module;
     bool m_demarre = false;
     bool m_parametresCharges = false;
     bool m_ferme = false;
+    QPointer<TFrmTravail> m_ecran;
+    QSet<QToolButton *> m_desactivees;
 };

@@ -87,6 +87,26 @@ private slots:
         QCOMPARE(inscr->TrouveInscriptionJour(1, lundi), e);
     }
 
+    void enrolmentRemovedAndAddedAgain()
+    {
+        // Removed, given to another pupil and added back: the list has its old
+        // size and its old last record, yet the pupils' enrolments changed.
+        auto activites = TActivites::Vide(2015);
+        activite(*activites, 100, QDate(2015, 9, 1), QDate(2016, 6, 30));
+        auto inscr = TActivitesEleves::Vide(activites.get());
+        inscription(*inscr, 1, 100, QStringLiteral("L"));
+        TActiviteEleve *e = inscription(*inscr, 2, 100, QStringLiteral("L"));
+        const QDate lundi(2015, 10, 5);
+        QCOMPARE(inscr->TrouveInscriptionJour(2, lundi), e);
+        inscr->Remove(e); // never stored: back to the caller
+        e->ELEVE_ID = 3;
+        inscr->AjouteInscription(e);
+        QCOMPARE(inscr->TrouveInscriptionJour(3, lundi), e);
+        TActivite *a = nullptr;
+        QCOMPARE(inscr->TrouveActiviteJour(3, lundi, a), e);
+        QVERIFY(!inscr->TrouveInscriptionJour(2, lundi));
+    }
+
     void monthlyMarks()
     {
         auto marques = TPresencesParticulieres::Vide(2015);

@@ -4,6 +4,7 @@
 // temporary folder; the database is a real one (TestDatabase).
 #include "TestDatabase.h"
 
+#include "core/shell/CommandesRuban.h"
 #include "core/shell/DataRessources.h"
 #include "core/shell/GlobalVar.h"
 #include "core/shell/Main.h"
@@ -22,6 +23,14 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+// A screen standing in for the later ones.
+class TEcranEssai : public TFrmTravail
+{
+    Q_OBJECT
+public:
+    using TFrmTravail::TFrmTravail;
+};
 
 namespace {
 const QString kPortFerme = QStringLiteral("127.0.0.1/1");
@@ -230,6 +239,9 @@ private slots:
         pointeSur(db);
         ecritUtilisateur(QStringLiteral("Mode"), QStringLiteral("1"));
         Appels appels;
+        const QStringList commandes{"btnTicket", "btnReservation", "btnCuisine", "btnComptabilite"};
+        for (const QString &c : commandes)
+            EnregistreEcran<TEcranEssai>(c);
         TDataModule1 module;
         TFrmMain w(module);
         w.show();
@@ -239,10 +251,14 @@ private slots:
         QVERIFY(!w.Ribbon->IsTabVisible(w.pgRepas));
         QCOMPARE(w.Ribbon->VisibleTabCaptions(), QStringList{"Repas"});
         QVERIFY(w.Ribbon->IsTabVisible(w.pgRepasNew));
+        // Screens registered later do not undo what the mode disabled.
+        w.ActualiseCommandes();
         QVERIFY(w.btnReservation->isEnabled());
         QVERIFY(!w.btnTicket->isEnabled());
         QVERIFY(!w.btnCuisine->isEnabled());
         QVERIFY(!w.btnComptabilite->isEnabled());
+        for (const QString &c : commandes)
+            RetireEcran(c);
         QCOMPARE(appels.reservation, 1);
         QCOMPARE(appels.tablette, 0);
         // Once another tab is chosen, the page without a tab cannot come back.

@@ -1,7 +1,0 @@
-#include "core/shell/GlobalVar.h"
-
-TGlobalVar &GlobalVar()
-{
-    static TGlobalVar g;
-    return g;
-}

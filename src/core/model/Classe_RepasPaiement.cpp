@@ -170,10 +170,12 @@ TRepasPaiement *TRepasPaiements::AjoutePaiement(TRepasPaiement *paiement)
 
 bool TRepasPaiements::EnregistreDetailLiquide(TDetailPaiementLiquide *detail)
 {
-    if (!detail)
+    // A breakdown must never point at a payment that was not stored.
+    if (!detail || detail->REPAS_PAIEMENT_ID == -1)
         return false;
     m_details->AjouteDetail(detail);
-    return m_details->Save();
+    // False when the breakdown could not get its key: nothing was stored.
+    return m_details->SauveTout();
 }
 
 bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetailPaiementLiquide *detail)

@@ -59,7 +59,9 @@ public:
 
     TRepasPaiement *DonnePaiement(int index) const { return Item(index); }
     TRepasPaiement *AjoutePaiement(TRepasPaiement *paiement);
-    // Adds the breakdown to DetailsLiquides and saves them.
+    // Adds the breakdown to DetailsLiquides and saves them. Refused (false,
+    // nothing stored) for a breakdown of no payment (key -1); false too when
+    // it could not get its own key.
     bool EnregistreDetailLiquide(TDetailPaiementLiquide *detail);
 
     // Stores a payment and its breakdown in one transaction: both or neither.

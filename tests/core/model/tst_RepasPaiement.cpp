@@ -169,6 +169,30 @@ private slots:
         QVERIFY(!p->DonneDetailLiquide());
         QVERIFY(paiements->Save());
         QVERIFY(!p->DonneDetailLiquide());
+
+        // Stored through the collection, a breakdown pointing at no payment is refused too.
+        TDetailPaiementLiquide orphelin;
+        orphelin.TOT_5_EUR = 1;
+        QVERIFY(!paiements->EnregistreDetailLiquide(&orphelin));
+        QCOMPARE(paiements->DetailsLiquides().Count(), 0);
+        QCOMPARE(db.Scalar("SELECT COUNT(*) FROM DETAIL_PAIEMENT_LIQUIDE").toInt(), 0);
+    }
+
+    // A breakdown that could not get its key is not reported as stored.
+    void detailSansCleNonSignaleCommeEnregistre()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        auto paiements = TRepasPaiements::PourAnneeScolaire(2024);
+        TRepasPaiement *p = paiements->AjoutePaiement(paiementLiquide(3, 5));
+        QVERIFY(paiements->Save());
+        QVERIFY(p->ID != -1);
+        db.Exec("DELETE FROM COUNTERS WHERE TABLE_NAME = 'DETAIL_PAIEMENT_LIQUIDE'");
+        auto *detail = new TDetailPaiementLiquide;
+        detail->TOT_5_EUR = 1;
+        QVERIFY(!p->AttacheDetailLiquide(detail));
+        QCOMPARE(ui.Messages, QStringList{QStringLiteral("Le compteur de table DETAIL_PAIEMENT_LIQUIDE n'existe pas !")});
+        QCOMPARE(db.Scalar("SELECT COUNT(*) FROM DETAIL_PAIEMENT_LIQUIDE").toInt(), 0);
     }
 
     // School year 2024: payments of 1 August 2024 to 30 June 2025, widened by 500

@@ -254,7 +254,8 @@ public:
     void LibereTicketsCommandes();
     // Gives a stored ticket of one pupil to another in the database only; the
     // caller drops the two pupils' tickets so that they are read again. True
-    // when a row moved.
+    // when a row moved; refused (the user is told) for a receiving pupil not
+    // yet stored.
     bool TransfereTicket(const TEleve *de, const TEleve *vers, const TTicket *ticket);
     // Pupils of the year, summed over the classes.
     int CalculNbEleves() const;

@@ -186,7 +186,7 @@ void TEleves::LibereTicketsCommandes()
 
 bool TEleves::TransfereTicket(const TEleve *de, const TEleve *vers, const TTicket *ticket)
 {
-    if (!de || !vers || !ticket)
+    if (!de || !vers || !ticket || !eleveEnregistre(*vers))
         return false;
     return TTickets::TransfereTicket(de->ID, vers->ID, ticket->ID);
 }

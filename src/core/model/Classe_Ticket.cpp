@@ -246,6 +246,9 @@ bool TTickets::AjouteTicketManquant(const QDate &date, TMoney valeur)
 
 bool TTickets::TransfereTicket(int deEleveId, int versEleveId, int ticketId)
 {
+    // A ticket given to a pupil not yet stored would belong to nobody.
+    if (versEleveId == -1)
+        return false;
     TQueryInternal q;
     q.Execute(QStringLiteral("UPDATE TICKET SET ELEVE_ID = ? WHERE ELEVE_ID = ? AND TICKET_ID = ?"),
               {versEleveId, deEleveId, ticketId});

@@ -73,7 +73,8 @@ public:
     bool AjouteTicketManquant(const QDate &date, TMoney valeur);
 
     // Gives a stored ticket of one pupil to another, in the database only: the
-    // two pupils' cached lists must be read again. True when a row moved.
+    // two pupils' cached lists must be read again. True when a row moved;
+    // refused for a receiving pupil not yet stored (key -1).
     static bool TransfereTicket(int deEleveId, int versEleveId, int ticketId);
 
 protected:

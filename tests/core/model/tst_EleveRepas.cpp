@@ -136,6 +136,16 @@ private slots:
         QCOMPARE(scalaire(db, QStringLiteral("SELECT COUNT(*) FROM TICKET WHERE ELEVE_ID = -1")), 0);
         QCOMPARE(scalaire(db, QStringLiteral("SELECT COUNT(*) FROM COMMANDE WHERE ELEVE_ID = -1")), 0);
 
+        // Nor may a ticket be given to it: the row would be lost to its family.
+        TEleve *marie = eleves.TrouveEleve(1);
+        QVERIFY(marie->AcheteTickets(1, ACHAT_COMPTANT, QDate(2025, 9, 1), kPrix));
+        TTicket *donne = marie->DonneTickets()->DonneTicket(0);
+        QVERIFY(!eleves.TransfereTicket(marie, nouveau, donne));
+        QCOMPARE(ecole.ui.Messages.size(), 4);
+        QCOMPARE(scalaire(db, QStringLiteral("SELECT ELEVE_ID FROM TICKET WHERE TICKET_ID = ?"), {donne->ID}), 1);
+        QVERIFY(!TTickets::TransfereTicket(1, -1, donne->ID));
+        QCOMPARE(scalaire(db, QStringLiteral("SELECT ELEVE_ID FROM TICKET WHERE TICKET_ID = ?"), {donne->ID}), 1);
+
         // Once stored, the pupil's tickets go under its key.
         QVERIFY(eleves.Save());
         QVERIFY(nouveau->ID > 0);

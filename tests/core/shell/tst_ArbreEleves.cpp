@@ -520,6 +520,30 @@ private slots:
     }
 
 
+    // Offline for the tablet, then online again: nothing is reloaded, and the
+    // pupils loaded before are still stored (a save used to crash on the
+    // statements prepared on the connection that went away).
+    void savingAfterGoingOfflineAndOnline()
+    {
+        Ecole2 e(conf(), true);
+        Fenetre f;
+        TEleves *eleves = GlobalVar().Eleves.get();
+        TEleve *p = eleves->DonneEleve(0);
+        p->NOM = QStringLiteral("AVANT");
+        eleves->AjouteEleve(p);
+        eleves->Save();
+        f.w.PasseHorsLigne();
+        f.w.PasseEnLigne();
+        QVERIFY(f.w.Module().EstConnecte());
+        QCOMPARE(GlobalVar().Eleves.get(), eleves);
+        p->NOM = QStringLiteral("APRES");
+        eleves->AjouteEleve(p);
+        eleves->Save();
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT NOM FROM ELEVES WHERE ELEVE_ID = ?"), {p->ID}).toString(),
+                 QStringLiteral("APRES"));
+        QVERIFY2(e.ui.Messages.isEmpty(), qPrintable(e.ui.Messages.join('\n')));
+    }
+
     // A removal the database refuses: the error is shown and the tree shows
     // the teacher again, as the database still holds it.
     void refusedRemovalShowsTheTeacherAgain()

@@ -38,6 +38,8 @@ using namespace ElevesFixture;
 
 namespace {
 QStringList g_journal;
+// The pupils loaded when the probe screen last closed.
+const TEleves *g_elevesALaFermeture = nullptr;
 
 // A screen that notes the messages of the tree and writes its edit box on exit.
 class TEcranSonde : public TFrmTravail
@@ -67,6 +69,7 @@ protected:
     void FormClose() override
     {
         TEleves *e = GlobalVar().Eleves.get();
+        g_elevesALaFermeture = e;
         g_journal << QStringLiteral("fermeture:%1:%2").arg(Champ->property("ecrit").toString()).arg(e ? e->AnneeScolaire : 0);
     }
     bool eventFilter(QObject *o, QEvent *ev) override
@@ -432,9 +435,13 @@ private slots:
             return int(QDialog::Accepted);
         };
         g_journal.clear();
+        const TEleves *avant = GlobalVar().Eleves.get();
         f.w.Ajouterunprofesseur1->trigger();
         QVERIFY2(e.ui.Messages.isEmpty(), qPrintable(e.ui.Messages.join('\n')));
         QCOMPARE(g_journal, QStringList{"fermeture::2025"});
+        // The screen closed while the pupils it may show were still loaded.
+        QCOMPARE(g_elevesALaFermeture, avant);
+        QVERIFY(GlobalVar().Eleves.get() != avant);
         const int id = e.db.Scalar(QStringLiteral("SELECT ELEVE_ID FROM ELEVES WHERE NOM = 'MARCHAL'")).toInt();
         QCOMPARE(id, 101);
         QCOMPARE(e.db.Scalar(QStringLiteral("SELECT MATRICULE FROM ELEVES WHERE ELEVE_ID = ?"), {id}).toString(),

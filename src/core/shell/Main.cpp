@@ -847,8 +847,11 @@ void TFrmMain::Supprimerunprofesseur1Click()
         }
     } catch (const EScolaro &ex) {
         montreErreur(ex.Message());
-        // The tree and the pupils show again what the database holds.
-        ChargeAnneeScolaire(eleves->AnneeScolaire);
+        // The tree and the pupils show again what the database holds; the
+        // hosted screen goes first, as it may point at the pupils replaced.
+        const int annee = eleves->AnneeScolaire;
+        FermeEcranCourant();
+        ChargeAnneeScolaire(annee);
     }
     if (etaitCourant)
         BroadcastMessage(MSG_ELEVE_CHANGE);

@@ -552,19 +552,26 @@ private slots:
     }
 
     // A removal the database refuses: the error is shown and the tree shows
-    // the teacher again, as the database still holds it.
+    // the teacher again, as the database still holds it; the hosted screen
+    // is closed before the year is loaded again.
     void refusedRemovalShowsTheTeacherAgain()
     {
         Ecole2 e(conf(), true);
         Fenetre f;
         e.db.Exec(QStringLiteral("CREATE EXCEPTION E_REFUS 'suppression refusée'"));
         e.db.Exec(QStringLiteral("CREATE TRIGGER T_REFUS FOR ELEVES BEFORE DELETE AS BEGIN EXCEPTION E_REFUS; END"));
+        f.ouvreSonde();
         QTreeWidget *t = f.w.tvEleve;
         t->setCurrentItem(noeud(t, QStringLiteral("ROUSSEAU Anne")));
         Reponses r;
         r.oui = {true};
         e.ui.Messages.clear();
+        g_elevesALaFermeture = nullptr;
+        const TEleves *avant = GlobalVar().Eleves.get();
         f.w.Supprimerunprofesseur1->trigger();
+        // The hosted screen closed before the pupils it may show were replaced.
+        QVERIFY(!f.w.EcranCourant());
+        QCOMPARE(g_elevesALaFermeture, avant);
         QCOMPARE(e.ui.Messages.size(), 1);
         QVERIFY2(e.ui.Messages.first().contains(QStringLiteral("suppression refusée")), qPrintable(e.ui.Messages.first()));
         QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES_CLASSES WHERE ELEVE_ID = 6")).toInt(), 1);

@@ -137,6 +137,8 @@ void TDistributor::ensureDatabase()
     m_db = connexionPartagee();
 }
 
+QSqlDatabase TDistributor::Database() const { return m_db.isValid() ? m_db : connexionPartagee(); }
+
 void TDistributor::Create() { Create(connexionPartagee()); }
 
 void TDistributor::Create(const QSqlDatabase &db)

@@ -528,11 +528,13 @@ private slots:
 
 
     // Offline for the tablet, then online again: nothing is reloaded, and the
-    // pupils loaded before are still stored (a save used to crash on the
+    // lists loaded before still read and store (a save used to crash on the
     // statements prepared on the connection that went away).
     void savingAfterGoingOfflineAndOnline()
     {
         Ecole2 e(conf(), true);
+        e.db.Exec(QStringLiteral("INSERT INTO LISTE_FRAIS (LISTEFRAIS_ID, LIBELLE, COUT, MOIS, ANNEE_SCOLAIRE) "
+                                 "VALUES (1, 'Photo', 30, 10, 2025)"));
         Fenetre f;
         TEleves *eleves = GlobalVar().Eleves.get();
         TEleve *p = eleves->DonneEleve(0);
@@ -543,6 +545,9 @@ private slots:
         f.w.PasseEnLigne();
         QVERIFY(f.w.Module().EstConnecte());
         QCOMPARE(GlobalVar().Eleves.get(), eleves);
+        // The lists read from the database again before any save.
+        QCOMPARE(GlobalVar().ListeFrais->Count(), 1);
+        QCOMPARE(GlobalVar().ListeFrais->Item(0)->CalculNbEleves(), 0);
         p->NOM = QStringLiteral("APRES");
         eleves->AjouteEleve(p);
         eleves->Save();

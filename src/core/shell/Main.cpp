@@ -560,6 +560,9 @@ void TFrmMain::construitBarreAcces()
         TDataRessources *r = TDataRessources::Instance();
         if (r)
             b->setIcon(r->PngImageList16.Icon(QLatin1String(image)));
+        // Without its image the button would show as an empty square: its title says what it does.
+        if (b->icon().isNull())
+            b->setText(titre);
         b->setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(titre.toHtmlEscaped(), texte.toHtmlEscaped()));
         b->setProperty("TitreBulle", titre);
         b->setProperty("TexteBulle", texte);

@@ -3,6 +3,7 @@
 // gives up at the connection dialog).
 #include "core/db/DatabaseConnector.h"
 #include "core/shell/CommandesRuban.h"
+#include "core/shell/DataRessources.h"
 #include "core/shell/Frm_Travail.h"
 #include "core/shell/GlobalVar.h"
 #include "core/shell/Main.h"
@@ -226,7 +227,12 @@ private slots:
 
     void hintsOfTheQuickAccessBar()
     {
+        TDataRessources images;
         Fenetre f;
+        // Every button shows what it is once the bar shows it.
+        f.w.AfficheBarreAcces(MASQUE_IMPRESSION | MASQUE_EDITION);
+        for (QToolButton *b : {f.w.btnSave, f.w.btnPrint, f.w.btnNew, f.w.btnEdit, f.w.btnDelete, f.w.btnMail})
+            QVERIFY2(!b->icon().isNull() || !b->text().isEmpty(), qPrintable(b->objectName()));
         QCOMPARE(f.w.btnSave->property("TitreBulle").toString(), QStringLiteral("Mémoriser"));
         QCOMPARE(f.w.btnMail->property("TexteBulle").toString(),
                  QStringLiteral("Vous permet d'envoyer un document par mail"));

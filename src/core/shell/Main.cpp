@@ -542,8 +542,19 @@ void TFrmMain::ExecuteCommande(const QString &bouton)
 
 void TFrmMain::FermeEcranCourant()
 {
-    ControlHelpers::SendExitNotification(this);
+    ecritChampHorsEcran();
     LibereEcranHeberge(PanMain, true);
+}
+
+void TFrmMain::ecritChampHorsEcran()
+{
+    // A field of the hosted screen is written by the screen's own closing:
+    // told twice, its exit handler would run (and warn) twice.
+    TFrmTravail *ecran = EcranHeberge(PanMain);
+    QWidget *f = focusWidget();
+    if (ecran && f && ecran->isAncestorOf(f))
+        return;
+    ControlHelpers::SendExitNotification(this);
 }
 
 void TFrmMain::construitBarreAcces()
@@ -882,7 +893,7 @@ void TFrmMain::FormClose()
     if (m_ferme)
         return;
     m_ferme = true;
-    ControlHelpers::SendExitNotification(this);
+    ecritChampHorsEcran();
     // The hosted screen and the tree go before the collections they point into.
     LibereEcranHeberge(PanMain, true);
     {

@@ -25,6 +25,8 @@
 namespace {
 // What the screens and forms of a test saw, in order.
 QStringList g_journal;
+// How many times a screen's edit box was told its edit is over.
+int g_sorties = 0;
 
 // A working screen with one edit box whose exit handler writes its text.
 class TEcranA : public TFrmTravail
@@ -55,8 +57,10 @@ protected:
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == Champ && e->type() == QEvent::FocusOut)
+        if (o == Champ && e->type() == QEvent::FocusOut) {
             Ecrit = Champ->text();
+            ++g_sorties;
+        }
         return TFrmTravail::eventFilter(o, e);
     }
 };
@@ -341,8 +345,11 @@ private slots:
         a->Champ->setFocus();
         a->Champ->setText(QStringLiteral("Martin"));
         g_journal.clear();
+        g_sorties = 0;
         f.w.close();
         QCOMPARE(g_journal, QStringList{"A:fermeture:Martin"});
+        // Its exit handler runs once, not once for the window and again for the screen.
+        QCOMPARE(g_sorties, 1);
     }
 };
 

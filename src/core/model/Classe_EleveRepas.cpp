@@ -4,11 +4,30 @@
 #include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_RepasPaiement.h"
 #include "core/model/Classe_Ticket.h"
+#include "platform/Interaction.h"
 
 // ---------------------------------------------------------------------- pupil
 
+namespace {
+// Tickets and orders are written at once under the pupil's key: a pupil not yet
+// stored has none, and what would be written for it would belong to nobody.
+bool eleveEnregistre(const TEleve &eleve)
+{
+    if (eleve.ID != -1)
+        return true;
+    Interaction::Courante().Message(QStringLiteral(
+        "Veuillez d'abord enregistrer l'élève : ses tickets et ses commandes ne peuvent pas être "
+        "mémorisés avant lui."));
+    return false;
+}
+} // namespace
+
 TTickets *TEleve::DonneTickets()
 {
+    // A list read while the pupil had no key holds nothing of it: read it again
+    // once the pupil is stored.
+    if (TicketsEnCache && static_cast<TTickets *>(TicketsEnCache.get())->EleveID != ID)
+        TicketsEnCache.reset();
     if (!TicketsEnCache)
         TicketsEnCache = std::make_unique<TTickets>(ID);
     return static_cast<TTickets *>(TicketsEnCache.get());
@@ -21,6 +40,8 @@ TCommande *TEleve::TrouveCommandeJour(const QDate &date) const
 
 bool TEleve::EnregistreCommande(TCommande *commande, const QDate &date, TMoney valeur)
 {
+    if (!eleveEnregistre(*this))
+        return false;
     return Owner->DonneCommandes()->EnregistreCommande(*DonneTickets(), commande, date, valeur);
 }
 
@@ -31,11 +52,15 @@ bool TEleve::EstCommandeValide(const QDate &date) const
 
 bool TEleve::AcheteTickets(int nombre, quint8 type, const QDate &date, TMoney valeur)
 {
+    if (!eleveEnregistre(*this))
+        return false;
     return DonneTickets()->AcheteTickets(nombre, type, date, valeur);
 }
 
 bool TEleve::AjouteTicketManquant(const QDate &date, TMoney valeur)
 {
+    if (!eleveEnregistre(*this))
+        return false;
     return DonneTickets()->AjouteTicketManquant(date, valeur);
 }
 

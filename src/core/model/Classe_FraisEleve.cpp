@@ -88,15 +88,26 @@ TAllFraisEleve::TAllFraisEleve(int eleveId, int anneeScolaire, const TListeFrais
 TAllFraisEleve *TEleve::DonneFrais()
 {
     // Asked before the pupil was stored, the lines were read for no key: once
-    // the pupil has its key they are read for it.
+    // the pupil has its key they are read for it, and lines already made for
+    // it are written under that key rather than under none.
     auto *enCache = static_cast<TAllFraisEleve *>(FraisEnCache.get());
-    if (enCache && enCache->EleveID != ID && enCache->Count() == 0 && enCache->Deleted().empty())
-        FraisEnCache.reset();
+    if (enCache && enCache->EleveID != ID) {
+        if (enCache->Count() == 0 && enCache->Deleted().empty())
+            FraisEnCache.reset();
+        else if (enCache->EleveID == -1)
+            enCache->FixeEleve(ID);
+    }
     if (!FraisEnCache)
         FraisEnCache = std::make_unique<TAllFraisEleve>(ID, Owner ? Owner->AnneeScolaire : 0,
                                                         Owner ? Owner->ListeFrais : nullptr,
                                                         Owner ? Owner->Base() : QSqlDatabase());
     return static_cast<TAllFraisEleve *>(FraisEnCache.get());
+}
+
+void TAllFraisEleve::FixeEleve(int eleveId)
+{
+    EleveID = eleveId;
+    DefineSQL();
 }
 
 TFraisEleve *TAllFraisEleve::AjouteLigne(TFraisEleve *ligne)

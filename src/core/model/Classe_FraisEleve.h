@@ -55,9 +55,12 @@ public:
     TAllFraisEleve(int eleveId, int anneeScolaire, const TListeFrais *catalogue);
     TAllFraisEleve(int eleveId, int anneeScolaire, const TListeFrais *catalogue, const QSqlDatabase &db);
 
-    const int EleveID;
+    int EleveID; // changed only by FixeEleve
     const int AnneeScolaire;
     const TListeFrais *const Catalogue; // not owned
+
+    // Lines made for a pupil not yet stored: they belong to the key it got since.
+    void FixeEleve(int eleveId);
 
     TFraisEleve *DonneLigne(int i) const { return Item(i); }
     TFraisEleve *AjouteLigne(TFraisEleve *ligne);

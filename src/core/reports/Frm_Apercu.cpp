@@ -48,7 +48,8 @@ void TFrmApercu::Imprimer()
     QPrintDialog dialogue(m_imprimante.get(), this);
     if (dialogue.exec() != QDialog::Accepted)
         return;
-    if (!Rapport::Imprime(m_document, *m_imprimante))
+    const bool plage = m_imprimante->printRange() == QPrinter::PageRange;
+    if (!Rapport::Imprime(m_document, *m_imprimante, plage ? m_imprimante->fromPage() : 1, plage ? m_imprimante->toPage() : 0))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("L'impression n'a pas pu être lancée."));
     m_apercu->updatePreview();
 }

@@ -1,5 +1,7 @@
+#include "ElevesFixture.h"
 #include "TestDatabase.h"
 
+#include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_Frais.h"
 #include "core/model/Classe_FraisEleve.h"
 
@@ -263,6 +265,27 @@ private slots:
         // Another pupil or another year sees none of them.
         QCOMPARE(TAllFraisEleve(7, N + 1, nullptr, db.Db()).Count(), 0);
         QCOMPARE(TAllFraisEleve(8, N, nullptr, db.Db()).Count(), 0);
+    }
+
+    // A line made for a pupil before the pupil was stored is written under the
+    // key the pupil got, not under none.
+    void lineOfAPupilNotYetStored()
+    {
+        ElevesFixture::Ecole ecole;
+        constexpr int annee = 2025;
+        TEleves eleves(annee, ecole.db.Db());
+        TEleve *nouveau = eleves.AjouteEleve(new TEleve);
+        nouveau->NOM = QStringLiteral("Nouveau");
+        TFraisEleve *ligne = nouveau->DonneFrais()->AjouteLigne(new TFraisEleve);
+        ligne->REMARQUE = QStringLiteral("Acompte");
+        ligne->MONTANT_VERSE = TMoney::FromEuros(5);
+        QVERIFY(eleves.Save());
+        QVERIFY(nouveau->ID > 0);
+        QVERIFY(nouveau->DonneFrais()->Save());
+        QCOMPARE(ecole.db.Scalar(QStringLiteral("SELECT ELEVE_ID FROM FRAIS_ELEVE WHERE REMARQUE = 'Acompte'")).toInt(),
+                 nouveau->ID);
+        QCOMPARE(TAllFraisEleve(nouveau->ID, annee, nullptr, ecole.db.Db()).Count(), 1);
+        QVERIFY(ecole.ui.Messages.isEmpty());
     }
 };
 

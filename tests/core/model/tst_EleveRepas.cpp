@@ -118,6 +118,32 @@ private slots:
         QVERIFY(ecole.ui.Messages.isEmpty());
     }
 
+    // Nothing may be written for a pupil not yet stored: it would belong to nobody.
+    void pupilleSansCle()
+    {
+        ElevesFixture::Ecole ecole;
+        TestDatabase &db = ecole.db;
+        TEleves eleves(2025);
+        TEleve *nouveau = eleves.AjouteEleve(new TEleve);
+        nouveau->NOM = QStringLiteral("Nouveau");
+        QVERIFY(!nouveau->AcheteTickets(2, ACHAT_COMPTANT, QDate(2025, 9, 1), kPrix));
+        QVERIFY(!nouveau->AjouteTicketManquant(kJour, kPrix));
+        auto *repas = new TCommande;
+        repas->FLG_REPAS = true;
+        QVERIFY(!nouveau->EnregistreCommande(repas, kJour, kPrix));
+        delete repas;
+        QCOMPARE(ecole.ui.Messages.size(), 3);
+        QCOMPARE(scalaire(db, QStringLiteral("SELECT COUNT(*) FROM TICKET WHERE ELEVE_ID = -1")), 0);
+        QCOMPARE(scalaire(db, QStringLiteral("SELECT COUNT(*) FROM COMMANDE WHERE ELEVE_ID = -1")), 0);
+
+        // Once stored, the pupil's tickets go under its key.
+        QVERIFY(eleves.Save());
+        QVERIFY(nouveau->ID > 0);
+        QVERIFY(nouveau->AcheteTickets(1, ACHAT_COMPTANT, QDate(2025, 9, 1), kPrix));
+        QCOMPARE(nouveau->DonneTickets()->EleveID, nouveau->ID);
+        QCOMPARE(scalaire(db, QStringLiteral("SELECT COUNT(*) FROM TICKET WHERE ELEVE_ID = ?"), {nouveau->ID}), 1);
+    }
+
     void fenetreDesPaiementsDeLAnnee()
     {
         ElevesFixture::Ecole ecole;

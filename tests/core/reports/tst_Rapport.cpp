@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QPrintPreviewWidget>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -495,6 +496,35 @@ private slots:
         QVERIFY(texte.contains(QStringLiteral("Page 1 / 1")));
     }
 
+    // A column hidden in the list (width 0) takes no room and prints nothing.
+    void modeTableColonneCachee()
+    {
+        auto rapport = TRapport::DepuisRessource(QStringLiteral("Liste"), QStringLiteral("RepDynamicFromListviewPortrait"));
+        QTableWidget liste(2, 3);
+        liste.setHorizontalHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Clé"), QStringLiteral("Classe")});
+        liste.setColumnWidth(0, 200);
+        liste.setColumnWidth(2, 80);
+        liste.setColumnHidden(1, true);
+        for (int r = 0; r < 2; ++r) {
+            liste.setItem(r, 0, new QTableWidgetItem(QStringLiteral("ELEVE %1").arg(r)));
+            liste.setItem(r, 1, new QTableWidgetItem(QStringLiteral("{8d2f-41aa-%1}").arg(r)));
+            liste.setItem(r, 2, new QTableWidgetItem(QStringLiteral("1A")));
+        }
+        rapport->ChargeListe(liste);
+        const TPagePosee &page = rapport->Prepare().Pages.at(0);
+        QList<const TElement *> noms, classes;
+        for (const TElement &el : page.Elements) {
+            QVERIFY2(!el.Texte.contains(QLatin1String("8d2f")) && el.Texte != QLatin1String("Clé"), qPrintable(el.Texte));
+            if (el.Texte.startsWith(QLatin1String("ELEVE")))
+                noms.append(&el);
+            if (el.Texte == QLatin1String("1A"))
+                classes.append(&el);
+        }
+        QCOMPARE(noms.size(), 2);
+        QCOMPARE(noms[1]->Rect.top() - noms[0]->Rect.top(), 5.0);
+        QCOMPARE(classes[0]->Rect.left() - noms[0]->Rect.left(), 200 * 25.4 / 96);
+    }
+
     // Page columns, keep together, a new page per class and a second template page
     // in another orientation.
     void colonnesEtPages()
@@ -539,7 +569,7 @@ private slots:
         QBuffer modele;
         modele.setData(R"(<report name="H"><page margins="10">
             <data name="MasterData1" height="10" hook="Pied">
-              <text name="Mode" x="0" y="0" w="100" h="5">[MyModePaiement]</text>
+              <text name="Mode" x="0" y="0" w="190" h="5">[MyModePaiement]</text>
               <text name="Deplace" x="0" y="5" w="100" h="5" hook="Deplace">[NomEleve]</text>
             </data></page></report>)");
         TRapport rapport(QStringLiteral("H"), modele);
@@ -661,6 +691,62 @@ private slots:
         QCOMPARE(apercu.Apercu()->pageCount(), 2);
     }
 
+    // Printing the pages the user asked for: only those reach the device.
+    void plageDePages()
+    {
+        auto rapport = Charge(QStringLiteral("Relevé des frais"), QStringLiteral("MaitreDetail.xml"));
+        TArbreRapport arbre;
+        for (const char *n : {"Alpha", "Bravo", "Charlie", "Delta"})
+            Eleve(arbre, QString::fromLatin1(n), QStringLiteral("1A"), {{QStringLiteral("Repas"), 2}});
+        rapport->ChargeArbre(arbre);
+        const TDocumentPose &doc = rapport->Prepare();
+        QCOMPARE(int(doc.Pages.size()), 4);
+        const QString pdf = Pdf(QStringLiteral("plage"));
+        {
+            QPdfWriter writer(pdf);
+            QVERIFY(Imprime(doc, writer, 2, 3));
+        }
+        QCOMPARE(Info(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+        QVERIFY(TextePage(pdf, 1).contains(QStringLiteral("Pied : Bravo")));
+        QVERIFY(TextePage(pdf, 2).contains(QStringLiteral("Pied : Charlie")));
+    }
+
+    // A printer keeps the orientation of its first sheet while it prints (as Qt's
+    // printers do): a landscape page after a portrait one is turned onto its sheet.
+    void orientationsMelangees()
+    {
+        class TImprimanteFigee : public QPdfWriter
+        {
+        public:
+            using QPdfWriter::QPdfWriter;
+            bool setPageLayout(const QPageLayout &l) override { return !paintingActive() && QPdfWriter::setPageLayout(l); }
+        };
+        auto rapport = Charge(QStringLiteral("Listes"), QStringLiteral("Colonnes.xml"));
+        TNoeudRapport *c = rapport->Donnees().Arbre().AjouteRacine(QString());
+        c->FixeValeur(QStringLiteral("Classe"), QStringLiteral("1A"));
+        c->Ajoute(QString())->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("Alpha"));
+        const TDocumentPose &doc = rapport->Prepare();
+        QCOMPARE(int(doc.Pages.size()), 2);
+        QVERIFY(doc.Pages[1].Paysage);
+        const QString pdf = Pdf(QStringLiteral("orientations"));
+        {
+            TImprimanteFigee imprimante(pdf);
+            QVERIFY(Imprime(doc, imprimante));
+        }
+        const QString bbox = Outil(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                                 QStringLiteral("2"), QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+        const QRegularExpression mot(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">R.capitulatif</word>"));
+        const auto mp = page.match(bbox), mm = mot.match(bbox);
+        QVERIFY2(mp.hasMatch() && mm.hasMatch(), qPrintable(bbox));
+        const double largeur = mp.captured(1).toDouble(), hauteur = mp.captured(2).toDouble();
+        QVERIFY(largeur < hauteur); // the sheet stays portrait
+        // The word lies on the sheet, running down it (taller than wide).
+        const double x1 = mm.captured(1).toDouble(), y1 = mm.captured(2).toDouble(), x2 = mm.captured(3).toDouble(), y2 = mm.captured(4).toDouble();
+        QVERIFY2(x2 <= largeur && y2 <= hauteur && x1 >= 0 && y1 >= 0, qPrintable(mm.captured(0)));
+        QVERIFY2(y2 - y1 > x2 - x1, qPrintable(mm.captured(0)));
+    }
+
     // A PDF that cannot be written says so, naming the file.
     void pdfImpossible()
     {
@@ -693,6 +779,131 @@ private slots:
         QCOMPARE(page.Elements[0].Nom, QStringLiteral("MyLogo"));
         QCOMPARE(page.Elements[0].Rect, QRectF(10, 10 + 7.5, 30, 15)); // aspect ratio kept, centred
         QVERIFY(r.ExportePdf(Pdf(QStringLiteral("images"))).isEmpty());
+    }
+
+    // A rich text is drawn in its frame, on its fill, grown with its text.
+    void texteRicheCadre()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="R"><page margins="10">
+            <data name="MasterData1" height="30">
+              <richtext name="Cadre1" x="0" y="0" w="60" h="9" frame="all" fill="lightgrey" stretch="true"><![CDATA[<p>[Texte]</p>]]></richtext>
+            </data></page></report>)");
+        TRapport rapport(QStringLiteral("R"), modele);
+        rapport.Donnees().Arbre().AjouteRacine(QString())->FixeValeur(
+            QStringLiteral("Texte"), QStringLiteral("La direction certifie que l'école est agréée, subventionnée et contrôlée par l'O.N.E. pour l'accueil des enfants"));
+        const TPagePosee &page = rapport.Prepare().Pages.at(0);
+        const TElement *cadre = nullptr, *texte = Element(page, QStringLiteral("Cadre1"));
+        for (const TElement &e : page.Elements)
+            if (e.Nom == QLatin1String("Cadre1") && e.Type == TTypeElement::Rectangle)
+                cadre = &e;
+        QVERIFY(cadre && texte);
+        QCOMPARE(cadre->Cadre, QStringLiteral("ltrb"));
+        QCOMPARE(cadre->Fond, QColor::fromString(QStringLiteral("lightgrey")));
+        QCOMPARE(cadre->Rect, texte->Rect);
+        QVERIFY(cadre->Rect.height() > 9);
+    }
+
+    // A long name on a badge keeps its second line, above the barcode.
+    void badgeNomLong()
+    {
+        auto rapport = TRapport::DepuisRessource(QStringLiteral("Badge d'identification"), QStringLiteral("Badge"));
+        TNoeudRapport *e = rapport->Donnees().Arbre().AjouteRacine(QString());
+        e->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("VAN DEN BOSSCHE-LAMBERTINI"));
+        e->FixeValeur(QStringLiteral("PrenomEleve"), QStringLiteral("Marie-Charlotte"));
+        e->FixeValeur(QStringLiteral("Matricule"), QStringLiteral("20160123"));
+        const TPagePosee &page = rapport->Prepare().Pages.at(0);
+        const TElement *nom = Element(page, QStringLiteral("Nom"));
+        QVERIFY(nom);
+        QCOMPARE(nom->Lignes.size(), 2);
+        QCOMPARE(nom->Lignes.at(1).Texte, QStringLiteral("Marie-Charlotte"));
+        for (const TElement &b : page.Elements)
+            if (b.Type == TTypeElement::Barres)
+                QVERIFY(nom->Lignes.at(1).Origine.y() < b.Rect.top());
+    }
+
+    // A record that no longer fits its page: the footer of that page still shows the
+    // values the band hooks computed for the last record printed on it.
+    void piedApresCalculDuSuivant()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="P"><page margins="10">
+            <data name="MasterData1" height="120" hook="Copie">
+              <text name="Eleve" x="0" y="0" w="100" h="5">[NomEleve]</text>
+            </data>
+            <band type="pageFooter" height="10">
+              <boxes name="COMM" x="0" y="0" h="5" count="3" field="MyCOMM"/>
+              <text name="Pied" x="50" y="0" w="100" h="5">[MyNom]</text>
+            </band></page></report>)");
+        TRapport rapport(QStringLiteral("P"), modele);
+        TArbreRapport arbre;
+        for (const char *n : {"ABC", "DEF", "GHI"})
+            arbre.AjouteRacine(QString())->FixeValeur(QStringLiteral("NomEleve"), QString::fromLatin1(n));
+        rapport.ChargeArbre(arbre);
+        rapport.AjouteHook(QStringLiteral("Copie"), [](TContexteHook &h) {
+            const QString nom = h.Valeur(QStringLiteral("NomEleve"));
+            h.FixeValeur(QStringLiteral("MyNom"), nom);
+            for (int i = 0; i < 3; ++i)
+                h.FixeValeur(QStringLiteral("MyCOMM%1").arg(i + 1), nom.mid(i, 1));
+        });
+        const TDocumentPose &doc = rapport.Prepare();
+        QCOMPARE(int(doc.Pages.size()), 2);
+        QCOMPARE(doc.Pages[0].Textes(), QStringList({"ABC", "DEF", "D", "E", "F", "DEF"}));
+        QCOMPARE(doc.Pages[1].Textes(), QStringList({"GHI", "G", "H", "I", "GHI"}));
+    }
+
+    // The page count is known on the first page however a template or a hook asks for it.
+    void totalPagesDemande_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<bool>("parHook");
+        QTest::newRow("sans dièse") << QStringLiteral("[Page#] / [TotalPages]") << false;
+        QTest::newRow("hook") << QStringLiteral("[Page#]") << true;
+    }
+    void totalPagesDemande()
+    {
+        QFETCH(QString, texte);
+        QFETCH(bool, parHook);
+        QByteArray xml = QStringLiteral("<report name=\"T\"><page margins=\"10\">"
+                                        "<data name=\"MasterData1\" height=\"200\"><text x=\"0\" y=\"0\" w=\"10\" h=\"5\">[NomEleve]</text></data>"
+                                        "<band type=\"pageFooter\" height=\"10\"><text name=\"Pied\" x=\"0\" y=\"0\" w=\"100\" h=\"5\" hook=\"%1\">%2</text></band>"
+                                        "</page></report>")
+                             .arg(parHook ? QStringLiteral("Total") : QString(), texte)
+                             .toUtf8();
+        QBuffer b(&xml);
+        TRapport rapport(QStringLiteral("T"), b);
+        for (int i = 0; i < 3; ++i)
+            rapport.Donnees().Arbre().AjouteRacine(QString())->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("E%1").arg(i));
+        rapport.AjouteHook(QStringLiteral("Total"), [](TContexteHook &h) {
+            h.ObjetCourant->Texte = h.Valeur(QStringLiteral("Page#")) + QStringLiteral(" / ") + h.Valeur(QStringLiteral("TotalPages#"));
+        });
+        const TDocumentPose &doc = rapport.Prepare();
+        QCOMPARE(int(doc.Pages.size()), 3);
+        for (int p = 0; p < 3; ++p)
+            QCOMPARE(TexteDe(doc.Pages[p], QStringLiteral("Pied")), QStringLiteral("%1 / 3").arg(p + 1));
+    }
+
+    // A text that does not stretch stays inside its frame: lines past its bottom are
+    // not printed over what lies below.
+    void texteDansSonCadre()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="C"><page margins="10">
+            <data name="MasterData1" height="20">
+              <text name="Remarque" x="0" y="0" w="40" h="9" frame="all">[Remarque]</text>
+              <text name="Dessous" x="0" y="10" w="40" h="5">dessous</text>
+            </data></page></report>)");
+        TRapport rapport(QStringLiteral("C"), modele);
+        rapport.Donnees().Arbre().AjouteRacine(QString())->FixeValeur(
+            QStringLiteral("Remarque"), QStringLiteral("une remarque bien trop longue pour les deux lignes de quarante millimètres de ce cadre"));
+        const TPagePosee &page = rapport.Prepare().Pages.at(0);
+        const TElement *e = Element(page, QStringLiteral("Remarque"));
+        QVERIFY(e);
+        QCOMPARE(e->Lignes.size(), 2);
+        for (const TLigneTexte &l : e->Lignes)
+            QVERIFY(l.Origine.y() < e->Rect.bottom());
+        QVERIFY(e->Texte.startsWith(QStringLiteral("une remarque")));
+        QVERIFY(!e->Texte.contains(QStringLiteral("cadre")));
     }
 };
 

@@ -135,8 +135,9 @@ TMiseEnPage::TMiseEnPage(const TModeleRapport &modele, const TDonneesRapport &do
 TDocumentPose TMiseEnPage::Pose()
 {
     m_maintenant = Horloge::Maintenant();
-    const bool deuxPasses = m_modele.UtiliseTotalPages();
+    bool deuxPasses = m_modele.UtiliseTotalPages();
     for (int passe = deuxPasses ? 0 : 1; passe < 2; ++passe) {
+        m_totalDemande = false;
         m_doc = TDocumentPose();
         m_calcules.clear();
         m_entetesRepetes.clear();
@@ -144,6 +145,12 @@ TDocumentPose TMiseEnPage::Pose()
         for (const TPageModele &p : m_modele.Pages)
             PosePage(p);
         m_totalPages = int(m_doc.Pages.size());
+        // A hook or a spelling the template scan does not see asked for the page
+        // count: lay out again now that it is known.
+        if (!deuxPasses && m_totalDemande) {
+            deuxPasses = true;
+            passe = 0;
+        }
     }
     return std::move(m_doc);
 }
@@ -203,6 +210,10 @@ void TMiseEnPage::FermePage()
 void TMiseEnPage::NouvellePage(const TContexteValeur &ctx)
 {
     FermePage();
+    if (m_calculesNouvellePage) {
+        m_calcules = *m_calculesNouvellePage;
+        m_calculesNouvellePage = nullptr;
+    }
     OuvrePage(ctx);
 }
 
@@ -313,6 +324,9 @@ bool TMiseEnPage::ImprimeBande(const TBande &bande, const TContexteValeur &ctx, 
         return false;
     const std::vector<TObjet> *objets = &bande.Objets;
     std::vector<TObjet> copie;
+    // What the hooks compute for this record belongs to the page it lands on: a page
+    // closed because the band does not fit keeps the values of its own records.
+    const QHash<QString, QString> calculesAvant = m_calcules;
     if (!bande.Hook.isEmpty()) {
         auto it = m_hooks.constFind(bande.Hook);
         if (it == m_hooks.constEnd()) {
@@ -335,8 +349,19 @@ bool TMiseEnPage::ImprimeBande(const TBande &bande, const TContexteValeur &ctx, 
     const bool donnees = bande.Type == TTypeBande::Donnees || bande.Type == TTypeBande::Entete
                          || bande.Type == TTypeBande::Pied || bande.Type == TTypeBande::Resume
                          || bande.Type == TTypeBande::Titre;
-    if (!pleineLargeur && m_y + hauteur > m_yBas + Epsilon && !m_colonneVide)
-        SautColonne(ctx);
+    if (!pleineLargeur && m_y + hauteur > m_yBas + Epsilon && !m_colonneVide) {
+        if (m_calcules.isSharedWith(calculesAvant)) {
+            SautColonne(ctx);
+        } else {
+            const QHash<QString, QString> calculesApres = m_calcules;
+            m_calcules = calculesAvant;
+            m_calculesNouvellePage = &calculesApres;
+            SautColonne(ctx);
+            if (m_calculesNouvellePage) // a new column of the same page
+                m_calcules = calculesApres;
+            m_calculesNouvellePage = nullptr;
+        }
+    }
     double x = m_page->MargeGauche;
     if (!pleineLargeur) {
         const double largeur = m_page->LargeurColonne > 0
@@ -466,7 +491,13 @@ double TMiseEnPage::PoseObjet(const TObjet &o, const TContexteValeur &ctx, std::
         doc->setHtml(html);
         doc->setTextWidth(VersPoints(interieur.width()));
         const double h = VersMm(doc->size().height()) + 2 * o.Style.Marge;
-        TElement e = ElementCadre(o.Style, QRectF(o.Rect.topLeft(), QSizeF(o.Rect.width(), o.Etirer ? std::max(h, o.Rect.height()) : o.Rect.height())));
+        const QRectF cadre(o.Rect.topLeft(), QSizeF(o.Rect.width(), o.Etirer ? std::max(h, o.Rect.height()) : o.Rect.height()));
+        if (o.Style.Fond.isValid() || !o.Style.Cadre.isEmpty()) {
+            sortie.push_back(ElementCadre(o.Style, cadre));
+            sortie.back().Nom = o.Nom;
+        }
+        TElement e;
+        e.Rect = cadre;
         e.Type = TTypeElement::Document;
         e.Nom = o.Nom;
         e.Texte = doc->toPlainText();
@@ -619,7 +650,8 @@ double TMiseEnPage::PoseObjet(const TObjet &o, const TContexteValeur &ctx, std::
         QList<double> largeurs;
         double total = 0;
         for (int c = 0; c < n; ++c) {
-            largeurs.append(PixelsVersMm(std::max(1, m_donnees.ColonneA(c).Largeur)));
+            // A column hidden in the list has no width: it is left out.
+            largeurs.append(PixelsVersMm(std::max(0, m_donnees.ColonneA(c).Largeur)));
             total += largeurs.back();
         }
         const double disponible = (m_page->LargeurColonne > 0 ? m_page->LargeurColonne
@@ -630,6 +662,8 @@ double TMiseEnPage::PoseObjet(const TObjet &o, const TContexteValeur &ctx, std::
         std::vector<size_t> cadres;
         double x = o.Rect.left(), hauteur = o.Rect.height();
         for (int c = 0; c < n; ++c) {
+            if (largeurs[c] <= 0)
+                continue;
             TContexteValeur cc = ctx;
             cc.Colonne = c - 1;
             const QString texte = Substitue(c == 0 ? o.TexteReference : o.Texte, cc, o.Html, o.Balisage);
@@ -720,10 +754,15 @@ double TMiseEnPage::PoseTexte(const QString &texte, bool html, const TStyle &s, 
             dy = interieur.height() - hauteurTexte;
         if (etirer)
             dy = std::max(0.0, dy);
+        QStringList visibles;
         for (const auto &[ligne, yl] : lignes) {
+            // A frame that does not grow shows the lines that fit in it, and at least the first.
+            if (!etirer && !e.Lignes.isEmpty() && interieur.top() + dy + VersMm(yl + ligne.height()) > rect.bottom() + Epsilon)
+                break;
             QString contenu = t.mid(ligne.textStart(), ligne.textLength());
             while (!contenu.isEmpty() && (contenu.back().isSpace() || contenu.back() == QChar::LineSeparator))
                 contenu.chop(1);
+            visibles.append(contenu);
             const double naturel = VersMm(ligne.naturalTextWidth());
             double dx = 0;
             if (s.Alignement & Qt::AlignHCenter)
@@ -732,6 +771,8 @@ double TMiseEnPage::PoseTexte(const QString &texte, bool html, const TStyle &s, 
                 dx = interieur.width() - naturel;
             e.Lignes.append({contenu, QPointF(interieur.left() + dx, interieur.top() + dy + VersMm(yl + ligne.ascent()))});
         }
+        if (e.Lignes.size() < lignes.size())
+            e.Texte = visibles.join(QLatin1Char(' '));
     }
     const double hauteur = etirer ? std::max(rect.height(), hauteurTexte + 2 * s.Marge) : rect.height();
     if (cadre)
@@ -751,8 +792,10 @@ QString TMiseEnPage::ValeurChamp(const QString &nom, const TContexteValeur &ctx)
     if (nom.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
         return QString::number(m_doc.Pages.size());
     if (nom.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0
-        || nom.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+        || nom.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0) {
+        m_totalDemande = true;
         return QString::number(std::max<qsizetype>(m_totalPages, qsizetype(m_doc.Pages.size())));
+    }
     if (nom.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
         return QString::number(ctx.Ligne);
     auto it = m_calcules.constFind(nom);

@@ -123,6 +123,7 @@ private:
     const THooks &m_hooks;
     QDateTime m_maintenant;
     int m_totalPages = 0;
+    mutable bool m_totalDemande = false; // the pass printed the page count somewhere
 
     // State of the pass.
     TDocumentPose m_doc;
@@ -134,6 +135,7 @@ private:
     bool m_colonneVide = true, m_contenuSurPage = false;
     TContexteValeur m_dernierCtx;
     QHash<QString, QString> m_calcules;
+    const QHash<QString, QString> *m_calculesNouvellePage = nullptr; // a band moving on: its values for the new page
     QList<QPair<const TBande *, TContexteValeur>> m_entetesRepetes;
 };
 

@@ -3,6 +3,7 @@
 #include "core/reports/engine/RapportPolices.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QLinearGradient>
@@ -72,6 +73,7 @@ void PeintPage(QPainter &p, const TPagePosee &page, const QRectF &cible)
             break;
         case TTypeElement::Document: {
             p.save();
+            p.setClipRect(R(e.Rect), Qt::IntersectClip); // a frame that does not grow hides what overflows it
             p.translate(P(e.OrigineDocument));
             QAbstractTextDocumentLayout::PaintContext contexte;
             contexte.palette.setColor(QPalette::Text, e.Couleur);
@@ -93,27 +95,42 @@ void PeintPage(QPainter &p, const TPagePosee &page, const QRectF &cible)
     p.restore();
 }
 
-bool Imprime(const TDocumentPose &document, QPagedPaintDevice &peripherique)
+bool Imprime(const TDocumentPose &document, QPagedPaintDevice &peripherique, int premiere, int derniere)
 {
-    if (document.Pages.empty())
+    const size_t debut = size_t(std::max(1, premiere)) - 1;
+    const size_t fin = derniere > 0 ? std::min(document.Pages.size(), size_t(derniere)) : document.Pages.size();
+    if (debut >= fin)
         return true;
     auto miseEnPage = [](const TPagePosee &page) {
         const QSizeF portrait = page.Paysage ? page.Taille.transposed() : page.Taille;
         return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), page.Paysage ? QPageLayout::Landscape : QPageLayout::Portrait,
                            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     };
-    peripherique.setPageLayout(miseEnPage(document.Pages.front()));
+    peripherique.setPageLayout(miseEnPage(document.Pages[debut]));
     QPainter p;
     if (!p.begin(&peripherique))
         return false;
-    for (size_t i = 0; i < document.Pages.size(); ++i) {
+    for (size_t i = debut; i < fin; ++i) {
         const TPagePosee &page = document.Pages[i];
-        if (i > 0) {
-            peripherique.setPageLayout(miseEnPage(page));
+        if (i > debut) {
+            const QPageLayout voulue = miseEnPage(page);
+            if (!peripherique.pageLayout().isEquivalentTo(voulue))
+                peripherique.setPageLayout(voulue);
             peripherique.newPage();
         }
-        PeintPage(p, page, QRectF(QPointF(0, 0), QSizeF(page.Taille.width() / 25.4 * peripherique.logicalDpiX(),
-                                                          page.Taille.height() / 25.4 * peripherique.logicalDpiY())));
+        const QRectF cible(QPointF(0, 0), QSizeF(page.Taille.width() / 25.4 * peripherique.logicalDpiX(),
+                                                 page.Taille.height() / 25.4 * peripherique.logicalDpiY()));
+        // A printer that is printing keeps the orientation of its first sheet: a page
+        // of the other orientation is turned a quarter onto it.
+        if ((peripherique.pageLayout().orientation() == QPageLayout::Landscape) != page.Paysage) {
+            p.save();
+            p.translate(cible.height(), 0);
+            p.rotate(90);
+            PeintPage(p, page, cible);
+            p.restore();
+        } else {
+            PeintPage(p, page, cible);
+        }
     }
     return p.end();
 }

@@ -14,8 +14,9 @@ void PeintPage(QPainter &peintre, const TPagePosee &page, const QRectF &cible);
 
 // Prints every page on a paged device (printer or PDF writer), each with its own
 // size and orientation, the device's margins set to zero. Returns false when the
-// device cannot be painted on.
-bool Imprime(const TDocumentPose &document, QPagedPaintDevice &peripherique);
+// device cannot be painted on. `premiere` to `derniere` (from 1; 0: the last page)
+// limit the printing to the pages the user asked for.
+bool Imprime(const TDocumentPose &document, QPagedPaintDevice &peripherique, int premiere = 1, int derniere = 0);
 
 struct TProprietesPdf
 {

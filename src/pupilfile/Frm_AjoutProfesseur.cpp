@@ -1,5 +1,7 @@
 #include "pupilfile/Frm_AjoutProfesseur.h"
 
+#include "core/ui/DialogHelpers.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -9,7 +11,7 @@
 TFrmAjoutProfesseur::TFrmAjoutProfesseur(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAjoutProfesseur"));
-    setWindowTitle(QStringLiteral("Ajouter un professeur"));
+    setWindowTitle(QStringLiteral("Ajout d'un professeur"));
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(218, 228, 243));
     setPalette(p);
@@ -26,7 +28,7 @@ TFrmAjoutProfesseur::TFrmAjoutProfesseur(QWidget *parent) : QDialog(parent)
     l->addLayout(champs);
     auto *boutons = new QHBoxLayout;
     boutons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk = new QPushButton(QStringLiteral("Valider"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
     btnAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
@@ -34,14 +36,19 @@ TFrmAjoutProfesseur::TFrmAjoutProfesseur(QWidget *parent) : QDialog(parent)
     boutons->addWidget(btnOk);
     boutons->addWidget(btnAnnuler);
     l->addLayout(boutons);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, &TFrmAjoutProfesseur::valide);
     connect(btnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-    // A teacher without a name cannot be told apart in the tree.
-    connect(edNom, &QLineEdit::textChanged, this, &TFrmAjoutProfesseur::metAJour);
-    metAJour();
 }
 
 QString TFrmAjoutProfesseur::Nom() const { return edNom->text(); }
 QString TFrmAjoutProfesseur::Prenom() const { return edPrenom->text(); }
 
-void TFrmAjoutProfesseur::metAJour() { btnOk->setEnabled(!edNom->text().trimmed().isEmpty()); }
+void TFrmAjoutProfesseur::valide()
+{
+    // A teacher without a name cannot be told apart in the tree.
+    if (edNom->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("Un nom est obligatoire"));
+        return;
+    }
+    accept();
+}

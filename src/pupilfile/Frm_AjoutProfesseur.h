@@ -1,5 +1,5 @@
 #pragma once
-// The add-teacher dialog: the teacher's name and first name, OK and Annuler.
+// The add-teacher dialog: the teacher's name and first name, Valider and Annuler.
 #include <QDialog>
 #include <QString>
 
@@ -21,5 +21,5 @@ public:
     QPushButton *btnAnnuler = nullptr;
 
 private:
-    void metAJour();
+    void valide();
 };

@@ -127,9 +127,17 @@ TDistributor::~TDistributor()
 
 void TDistributor::ensureDatabase()
 {
-    if (!m_db.isValid())
-        m_db = connexionPartagee();
+    if (m_db.isValid())
+        return;
+    // The connection the list was loaded on has been closed and removed (the
+    // program went offline, then online again): the statements prepared on it
+    // are dead and are prepared again on the connection now open.
+    m_prepared.clear();
+    m_query = QSqlQuery();
+    m_db = connexionPartagee();
 }
+
+QSqlDatabase TDistributor::Database() const { return m_db.isValid() ? m_db : connexionPartagee(); }
 
 void TDistributor::Create() { Create(connexionPartagee()); }
 

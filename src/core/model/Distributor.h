@@ -200,7 +200,9 @@ protected:
     // To be called when the ID of a record already saved or loaded is changed
     // outside the collection (records added since the last save are found anyway).
     void Reindex();
-    QSqlDatabase Database() const { return m_db; }
+    // The connection the list was loaded on; once that one has been removed
+    // (offline, then online again), the connection now open.
+    QSqlDatabase Database() const;
     QSqlQuery &Query() { return m_query; }
 
 private:

@@ -20,8 +20,13 @@ TFrmTravail::~TFrmTravail() { QuitteListeFormes(); }
 void TFrmTravail::EcritChampEnCours()
 {
     QWidget *f = focusWidget();
-    if (f && isAncestorOf(f))
+    if (f && isAncestorOf(f) && f->hasFocus()) {
+        // The control really loses the focus: told once here, it is not told
+        // again when the screen is hidden.
+        f->clearFocus();
+    } else if (f && isAncestorOf(f)) {
         ControlHelpers::SendExitNotification(this);
+    }
 }
 
 void TFrmTravail::MsgResultatImpression(const TPrintWizardResult &resultat)

@@ -542,8 +542,19 @@ void TFrmMain::ExecuteCommande(const QString &bouton)
 
 void TFrmMain::FermeEcranCourant()
 {
-    ControlHelpers::SendExitNotification(this);
+    ecritChampHorsEcran();
     LibereEcranHeberge(PanMain, true);
+}
+
+void TFrmMain::ecritChampHorsEcran()
+{
+    // A field of the hosted screen is written by the screen's own closing:
+    // told twice, its exit handler would run (and warn) twice.
+    TFrmTravail *ecran = EcranHeberge(PanMain);
+    QWidget *f = focusWidget();
+    if (ecran && f && ecran->isAncestorOf(f))
+        return;
+    ControlHelpers::SendExitNotification(this);
 }
 
 void TFrmMain::construitBarreAcces()
@@ -560,6 +571,9 @@ void TFrmMain::construitBarreAcces()
         TDataRessources *r = TDataRessources::Instance();
         if (r)
             b->setIcon(r->PngImageList16.Icon(QLatin1String(image)));
+        // Without its image the button would show as an empty square: its title says what it does.
+        if (b->icon().isNull())
+            b->setText(titre);
         b->setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(titre.toHtmlEscaped(), texte.toHtmlEscaped()));
         b->setProperty("TitreBulle", titre);
         b->setProperty("TexteBulle", texte);
@@ -847,8 +861,11 @@ void TFrmMain::Supprimerunprofesseur1Click()
         }
     } catch (const EScolaro &ex) {
         montreErreur(ex.Message());
-        // The tree and the pupils show again what the database holds.
-        ChargeAnneeScolaire(eleves->AnneeScolaire);
+        // The tree and the pupils show again what the database holds; the
+        // hosted screen goes first, as it may point at the pupils replaced.
+        const int annee = eleves->AnneeScolaire;
+        FermeEcranCourant();
+        ChargeAnneeScolaire(annee);
     }
     if (etaitCourant)
         BroadcastMessage(MSG_ELEVE_CHANGE);
@@ -876,7 +893,7 @@ void TFrmMain::FormClose()
     if (m_ferme)
         return;
     m_ferme = true;
-    ControlHelpers::SendExitNotification(this);
+    ecritChampHorsEcran();
     // The hosted screen and the tree go before the collections they point into.
     LibereEcranHeberge(PanMain, true);
     {

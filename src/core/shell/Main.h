@@ -217,6 +217,9 @@ private:
     void selectionne(QTreeWidgetItem *node);
     bool chercheDepuis(QTreeWidgetItem *depart);
     void montreErreur(const QString &message);
+    // The exit notification, unless the focused control belongs to the hosted
+    // screen about to close (which writes it itself).
+    void ecritChampHorsEcran();
 
     TDataModule1 &m_module;
     bool m_demarre = false;

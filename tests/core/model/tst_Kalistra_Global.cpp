@@ -89,13 +89,15 @@ private slots:
         QTest::addColumn<bool>("modeProvision");
         QTest::addColumn<QString>("forfait");
         QTest::addColumn<int>("forfaitJour");
-        QTest::newRow("nothing set") << "" << "" << "" << 0 << 0 << "" << "Garderies du soir" << false << "" << 0;
+        QTest::addColumn<QString>("etude");
+        QTest::newRow("nothing set") << "" << "" << "" << 0 << 0 << "" << "Garderies du soir" << false << "" << 0
+                                     << "";
         QTest::newRow("mode 1") << "1" << "1" << "1" << 0 << 1 << "Activités extérieures"
-                                << "Garderies du soir / études" << true << "1" << 1;
+                                << "Garderies du soir / études" << true << "1" << 1 << "1";
         QTest::newRow("mode 2") << "2" << "0" << "0" << 1 << 2 << "Activités extérieures" << "Garderies du soir"
-                                << false << "0" << 0;
+                                << false << "0" << 0 << "0";
         QTest::newRow("unknown mode keeps 2") << "3" << "" << "" << 2 << 2 << "Activités extérieures"
-                                              << "Garderies du soir" << false << "oui" << 0;
+                                              << "Garderies du soir" << false << "oui" << 0 << "oui";
     }
 
     void valuesFromSettings()
@@ -110,7 +112,9 @@ private slots:
         QFETCH(bool, modeProvision);
         QFETCH(QString, forfait);
         QFETCH(int, forfaitJour);
+        QFETCH(QString, etude);
         Ecole e;
+        fixeParametre(e.db, PARAM_ETUDE_PUIS_GARDERIE, etude);
         fixeParametre(e.db, PARAM_FORFAIT_GARDERIE_JOUR, forfait);
         ForfaitGarderieJour = 1 - forfaitJour;
         fixeParametre(e.db, PARAM_MODE_ACTIVITES, modeActivites);
@@ -129,6 +133,7 @@ private slots:
         QCOMPARE(g.Eleves->ModeProvision, modeProvision);
         QCOMPARE(g.Eleves->ModeActivites, modeApres);
         QCOMPARE(ForfaitGarderieJour, forfaitJour);
+        QCOMPARE(g.Presences->EtudePuisGarderie, etude == QLatin1String("1"));
     }
 
     // The new year replaces the old one only when installed; the load leaves

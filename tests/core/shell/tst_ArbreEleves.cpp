@@ -38,6 +38,8 @@ using namespace ElevesFixture;
 
 namespace {
 QStringList g_journal;
+// The pupils loaded when the probe screen last closed.
+const TEleves *g_elevesALaFermeture = nullptr;
 
 // A screen that notes the messages of the tree and writes its edit box on exit.
 class TEcranSonde : public TFrmTravail
@@ -67,6 +69,7 @@ protected:
     void FormClose() override
     {
         TEleves *e = GlobalVar().Eleves.get();
+        g_elevesALaFermeture = e;
         g_journal << QStringLiteral("fermeture:%1:%2").arg(Champ->property("ecrit").toString()).arg(e ? e->AnneeScolaire : 0);
     }
     bool eventFilter(QObject *o, QEvent *ev) override
@@ -432,9 +435,13 @@ private slots:
             return int(QDialog::Accepted);
         };
         g_journal.clear();
+        const TEleves *avant = GlobalVar().Eleves.get();
         f.w.Ajouterunprofesseur1->trigger();
         QVERIFY2(e.ui.Messages.isEmpty(), qPrintable(e.ui.Messages.join('\n')));
         QCOMPARE(g_journal, QStringList{"fermeture::2025"});
+        // The screen closed while the pupils it may show were still loaded.
+        QCOMPARE(g_elevesALaFermeture, avant);
+        QVERIFY(GlobalVar().Eleves.get() != avant);
         const int id = e.db.Scalar(QStringLiteral("SELECT ELEVE_ID FROM ELEVES WHERE NOM = 'MARCHAL'")).toInt();
         QCOMPARE(id, 101);
         QCOMPARE(e.db.Scalar(QStringLiteral("SELECT MATRICULE FROM ELEVES WHERE ELEVE_ID = ?"), {id}).toString(),
@@ -520,20 +527,56 @@ private slots:
     }
 
 
+    // Offline for the tablet, then online again: nothing is reloaded, and the
+    // lists loaded before still read and store (a save used to crash on the
+    // statements prepared on the connection that went away).
+    void savingAfterGoingOfflineAndOnline()
+    {
+        Ecole2 e(conf(), true);
+        e.db.Exec(QStringLiteral("INSERT INTO LISTE_FRAIS (LISTEFRAIS_ID, LIBELLE, COUT, MOIS, ANNEE_SCOLAIRE) "
+                                 "VALUES (1, 'Photo', 30, 10, 2025)"));
+        Fenetre f;
+        TEleves *eleves = GlobalVar().Eleves.get();
+        TEleve *p = eleves->DonneEleve(0);
+        p->NOM = QStringLiteral("AVANT");
+        eleves->AjouteEleve(p);
+        eleves->Save();
+        f.w.PasseHorsLigne();
+        f.w.PasseEnLigne();
+        QVERIFY(f.w.Module().EstConnecte());
+        QCOMPARE(GlobalVar().Eleves.get(), eleves);
+        // The lists read from the database again before any save.
+        QCOMPARE(GlobalVar().ListeFrais->Count(), 1);
+        QCOMPARE(GlobalVar().ListeFrais->Item(0)->CalculNbEleves(), 0);
+        p->NOM = QStringLiteral("APRES");
+        eleves->AjouteEleve(p);
+        eleves->Save();
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT NOM FROM ELEVES WHERE ELEVE_ID = ?"), {p->ID}).toString(),
+                 QStringLiteral("APRES"));
+        QVERIFY2(e.ui.Messages.isEmpty(), qPrintable(e.ui.Messages.join('\n')));
+    }
+
     // A removal the database refuses: the error is shown and the tree shows
-    // the teacher again, as the database still holds it.
+    // the teacher again, as the database still holds it; the hosted screen
+    // is closed before the year is loaded again.
     void refusedRemovalShowsTheTeacherAgain()
     {
         Ecole2 e(conf(), true);
         Fenetre f;
         e.db.Exec(QStringLiteral("CREATE EXCEPTION E_REFUS 'suppression refusée'"));
         e.db.Exec(QStringLiteral("CREATE TRIGGER T_REFUS FOR ELEVES BEFORE DELETE AS BEGIN EXCEPTION E_REFUS; END"));
+        f.ouvreSonde();
         QTreeWidget *t = f.w.tvEleve;
         t->setCurrentItem(noeud(t, QStringLiteral("ROUSSEAU Anne")));
         Reponses r;
         r.oui = {true};
         e.ui.Messages.clear();
+        g_elevesALaFermeture = nullptr;
+        const TEleves *avant = GlobalVar().Eleves.get();
         f.w.Supprimerunprofesseur1->trigger();
+        // The hosted screen closed before the pupils it may show were replaced.
+        QVERIFY(!f.w.EcranCourant());
+        QCOMPARE(g_elevesALaFermeture, avant);
         QCOMPARE(e.ui.Messages.size(), 1);
         QVERIFY2(e.ui.Messages.first().contains(QStringLiteral("suppression refusée")), qPrintable(e.ui.Messages.first()));
         QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES_CLASSES WHERE ELEVE_ID = 6")).toInt(), 1);

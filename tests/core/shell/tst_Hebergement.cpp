@@ -3,6 +3,7 @@
 // gives up at the connection dialog).
 #include "core/db/DatabaseConnector.h"
 #include "core/shell/CommandesRuban.h"
+#include "core/shell/DataRessources.h"
 #include "core/shell/Frm_Travail.h"
 #include "core/shell/GlobalVar.h"
 #include "core/shell/Main.h"
@@ -24,6 +25,8 @@
 namespace {
 // What the screens and forms of a test saw, in order.
 QStringList g_journal;
+// How many times a screen's edit box was told its edit is over.
+int g_sorties = 0;
 
 // A working screen with one edit box whose exit handler writes its text.
 class TEcranA : public TFrmTravail
@@ -54,8 +57,10 @@ protected:
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == Champ && e->type() == QEvent::FocusOut)
+        if (o == Champ && e->type() == QEvent::FocusOut) {
             Ecrit = Champ->text();
+            ++g_sorties;
+        }
         return TFrmTravail::eventFilter(o, e);
     }
 };
@@ -226,7 +231,12 @@ private slots:
 
     void hintsOfTheQuickAccessBar()
     {
+        TDataRessources images;
         Fenetre f;
+        // Every button shows what it is once the bar shows it.
+        f.w.AfficheBarreAcces(MASQUE_IMPRESSION | MASQUE_EDITION);
+        for (QToolButton *b : {f.w.btnSave, f.w.btnPrint, f.w.btnNew, f.w.btnEdit, f.w.btnDelete, f.w.btnMail})
+            QVERIFY2(!b->icon().isNull() || !b->text().isEmpty(), qPrintable(b->objectName()));
         QCOMPARE(f.w.btnSave->property("TitreBulle").toString(), QStringLiteral("Mémoriser"));
         QCOMPARE(f.w.btnMail->property("TexteBulle").toString(),
                  QStringLiteral("Vous permet d'envoyer un document par mail"));
@@ -335,8 +345,11 @@ private slots:
         a->Champ->setFocus();
         a->Champ->setText(QStringLiteral("Martin"));
         g_journal.clear();
+        g_sorties = 0;
         f.w.close();
         QCOMPARE(g_journal, QStringList{"A:fermeture:Martin"});
+        // Its exit handler runs once, not once for the window and again for the screen.
+        QCOMPARE(g_sorties, 1);
     }
 };
 

@@ -173,9 +173,24 @@ bool TRepasPaiements::EnregistreDetailLiquide(TDetailPaiementLiquide *detail)
     // A breakdown must never point at a payment that was not stored.
     if (!detail || detail->REPAS_PAIEMENT_ID == -1)
         return false;
+    const bool dejaMembre = m_details->Contains(detail);
     m_details->AjouteDetail(detail);
-    // False when the breakdown could not get its key: nothing was stored.
-    return m_details->SauveTout();
+    // A breakdown that was not stored does not stay pending: it would be tried
+    // again, and fail again, at every later save of the session.
+    auto retire = [&] {
+        if (!dejaMembre && detail->ID == -1)
+            m_details->Remove(detail);
+    };
+    try {
+        // False when the breakdown could not get its key: nothing was stored.
+        if (m_details->SauveTout())
+            return true;
+    } catch (...) {
+        retire();
+        throw;
+    }
+    retire();
+    return false;
 }
 
 bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetailPaiementLiquide *detail)

@@ -34,7 +34,8 @@ public:
     int PERSONNEL_ID = 0;
 
     // Gives the breakdown this payment's key and stores it. Refused (false,
-    // nothing stored) while the payment has no key.
+    // nothing stored) while the payment has no key. When it is not stored, a
+    // new breakdown is not kept: the caller owns it again.
     bool AttacheDetailLiquide(TDetailPaiementLiquide *detail);
     TDetailPaiementLiquide *DonneDetailLiquide() const;
     void CopieValeurs(const TRepasPaiement &autre);
@@ -61,7 +62,8 @@ public:
     TRepasPaiement *AjoutePaiement(TRepasPaiement *paiement);
     // Adds the breakdown to DetailsLiquides and saves them. Refused (false,
     // nothing stored) for a breakdown of no payment (key -1); false too when
-    // it could not get its own key.
+    // it could not get its own key. A new breakdown that was not stored is
+    // not kept (the caller owns it again), also when the database refuses it.
     bool EnregistreDetailLiquide(TDetailPaiementLiquide *detail);
 
     // Stores a payment and its breakdown in one transaction: both or neither.

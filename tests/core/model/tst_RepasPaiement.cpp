@@ -193,6 +193,44 @@ private slots:
         QVERIFY(!p->AttacheDetailLiquide(detail));
         QCOMPARE(ui.Messages, QStringList{QStringLiteral("Le compteur de table DETAIL_PAIEMENT_LIQUIDE n'existe pas !")});
         QCOMPARE(db.Scalar("SELECT COUNT(*) FROM DETAIL_PAIEMENT_LIQUIDE").toInt(), 0);
+        // Not kept pending: once the counter is back, the next breakdown is stored alone.
+        QCOMPARE(paiements->DetailsLiquides().Count(), 0);
+        delete detail;
+        db.Exec("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('DETAIL_PAIEMENT_LIQUIDE', 0)");
+        auto *suivant = new TDetailPaiementLiquide;
+        suivant->TOT_10_EUR = 1;
+        QVERIFY(p->AttacheDetailLiquide(suivant));
+        QCOMPARE(db.Scalar("SELECT COUNT(*) FROM DETAIL_PAIEMENT_LIQUIDE").toInt(), 1);
+    }
+
+    // A second breakdown of one payment is refused by the database; it must not
+    // stay pending and make every later breakdown of the session fail too.
+    void secondDetailRefuseNeResteEnAttente()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        auto paiements = TRepasPaiements::PourAnneeScolaire(2024);
+        TRepasPaiement *p = paiements->AjoutePaiement(paiementLiquide(3, 5));
+        TRepasPaiement *q = paiements->AjoutePaiement(paiementLiquide(4, 10));
+        QVERIFY(paiements->Save());
+        auto *premier = new TDetailPaiementLiquide;
+        premier->TOT_5_EUR = 1;
+        QVERIFY(p->AttacheDetailLiquide(premier));
+        auto *double_ = new TDetailPaiementLiquide;
+        double_->TOT_5_EUR = 1;
+        bool refuse = false;
+        try {
+            refuse = !p->AttacheDetailLiquide(double_);
+        } catch (const EDistributor &) {
+            refuse = true;
+        }
+        QVERIFY(refuse);
+        QCOMPARE(paiements->DetailsLiquides().Count(), 1);
+        delete double_;
+        auto *autre = new TDetailPaiementLiquide;
+        autre->TOT_10_EUR = 1;
+        QVERIFY(q->AttacheDetailLiquide(autre));
+        QCOMPARE(db.Scalar("SELECT COUNT(*) FROM DETAIL_PAIEMENT_LIQUIDE").toInt(), 2);
     }
 
     // School year 2024: payments of 1 August 2024 to 30 June 2025, widened by 500

@@ -9,6 +9,8 @@
 //   Base/Utilisateur  database user (default "sysdba")
 //   Base/MotDePasse   database password (never logged or shown)
 //   Base/Fichier      path of a local database file opened in-process (embedded mode)
+//   Secrets/Cle       key protecting the secrets kept in the database (Secret.h); made
+//                     on first need, to be copied to every workstation of the school
 #include <QString>
 
 namespace ConfigInstallation {

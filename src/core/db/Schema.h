@@ -1,13 +1,33 @@
 #pragma once
 // The database schema: what a new database is created with, and the upgrade
-// that brings an existing one up to date.
+// that brings an existing one up to date. Both are built into the program:
+// nobody can change them on disk.
 #include "core/db/DatabaseConnector.h"
+
+#include <QStringList>
 
 namespace Schema {
 
-// Called once the connection is open: a new database gets the base tables and
-// the upgrade, an existing one gets the upgrade. Returns the statements that
-// failed for another reason than an object or row already there.
+// The tables the upgrade needs before it runs (ELEVES, PAIEMENTS, PRESENCES,
+// PRESENCES_PARTICULIERES, COUNTERS), one statement each, with every column.
+QStringList ScriptTablesDeBase();
+
+// The upgrade, one statement per entry, in the order it runs. A statement
+// whose object or row is already there fails harmlessly, so it may be run on a
+// database of any earlier state, as often as wanted.
+QStringList ScriptMiseAJour();
+
+// The failures of a script run that are real faults (not an object or row
+// that was already there).
+QList<TScriptError> ErreursReelles(const QList<TScriptError> &erreurs);
+
+// Runs the upgrade; returns its real faults (empty: the database is up to date).
+QList<TScriptError> MetAJour(TDataModule1 &module);
+
+// Called once the connection is open: a new database gets the base tables, the
+// upgrade and the current school year (setting 27); an existing one gets the
+// upgrade. Returns the statements that failed for another reason than an
+// object or row already there.
 QList<TScriptError> PrepareBase(TDataModule1 &module, bool nouvelle);
 
 } // namespace Schema

@@ -142,9 +142,9 @@ int main(int argc, char **argv)
     std::unique_ptr<TLignes> lignes;
     for (int tour = 0; tour < 3; ++tour) {
         nue = std::min(nue, chargeNue(db, controle));
+        lignes.reset();
         QElapsedTimer t;
         t.start();
-        lignes.reset();
         lignes = std::make_unique<TLignes>(db);
         collection = std::min(collection, double(t.nsecsElapsed()) / 1e6);
     }
@@ -159,7 +159,14 @@ int main(int argc, char **argv)
     for (int id = 1; id <= kLignes; ++id)
         trouves += lignes->FindById(id) != nullptr;
     const double recherche = double(t.nsecsElapsed()) / 1e6;
-    if (trouves != kLignes) {
+    // Again, with the index already built by the first sweep.
+    t.restart();
+    qint64 retrouves = 0;
+    for (int id = kLignes; id >= 1; --id)
+        retrouves += lignes->FindById(id) != nullptr;
+    retrouves += lignes->FindById(kLignes + 1) != nullptr; // absent
+    const double rechercheIndexee = double(t.nsecsElapsed()) / 1e6;
+    if (trouves != kLignes || retrouves != kLignes) {
         std::fprintf(stderr, "found %lld rows instead of %d\n", trouves, kLignes);
         return 1;
     }
@@ -167,7 +174,9 @@ int main(int argc, char **argv)
     std::printf("fill %d rows (EXECUTE BLOCK): %.0f ms\n", kLignes, msRemplissage);
     std::printf("load bare QSqlQuery: %.0f ms\n", nue);
     std::printf("load TDistributor: %.0f ms, ratio to bare %.2f (limit 1.30)\n", collection, collection / nue);
-    std::printf("FindById x %d: %.1f ms, ratio to load %.3f (limit 0.100)\n", kLignes, recherche,
-                recherche / collection);
+    std::printf("FindById x %d, first sweep (builds the index): %.1f ms, ratio to load %.3f (limit 0.100)\n",
+                kLignes, recherche, recherche / collection);
+    std::printf("FindById x %d, index built: %.1f ms, ratio to load %.3f\n", kLignes, rechercheIndexee,
+                rechercheIndexee / collection);
     return (collection / nue <= 1.3 && recherche / collection < 0.1) ? 0 : 2;
 }

@@ -154,14 +154,18 @@ public:
     // Takes ownership of a record not yet in the collection (STATE_NEW), or marks
     // a stored one modified. A record waiting in Deleted comes back modified.
     TBaseObject *Add(TBaseObject *record);
-    // A stored record waits in Deleted until the next save; a record never stored
-    // leaves the collection and its ownership passes back to the caller.
+    // A stored record waits in Deleted until the next save, which deletes its
+    // row (when found) and frees it. A record whose ID is -1 leaves the
+    // collection and its ownership passes back to the caller. A new record the
+    // caller gave a key waits in Deleted too, but no row is deleted for it.
     void Remove(TBaseObject *record);
     // Forgets a record without deleting its row; the caller owns it, its ID is -1.
     void Detach(TBaseObject *record);
     // Writes every pending change; throws EDistributor on failure.
     bool Save();
     void CancelEdits();
+    // Leaves no edit pending. The SELECT is not run again: the records in
+    // memory are not rebuilt, and writes find their rows by key in the table.
     void Refresh();
     void OpenQuery();
     // Forgets the prepared INSERT/UPDATE/DELETE statements. Needed once an

@@ -205,3 +205,13 @@ QString TMoney::ToPlainText() const
     const QString texte = QStringLiteral("%1.%2").arg(u / Echelle).arg(u % Echelle, 4, 10, QLatin1Char('0'));
     return negatif ? QLatin1Char('-') + texte : texte;
 }
+
+QString TMoney::ToShortText() const
+{
+    QString texte = ToText(4);
+    while (texte.endsWith(QLatin1Char('0')))
+        texte.chop(1);
+    if (texte.endsWith(QLatin1Char(',')))
+        texte.chop(1);
+    return texte;
+}

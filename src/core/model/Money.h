@@ -48,6 +48,8 @@ public:
     // Decimal text with a "," and the given number of decimals (rounded half
     // away from zero), no currency sign: "70,55".
     QString ToText(int decimales = 2) const;
+    // A plain decimal number with "," and no trailing zeros: "2,5", "3", "0,0125".
+    QString ToShortText() const;
     // With " €": "70,55 €".
     QString Format(int decimales = 2) const;
     // C-locale decimal text with four decimals: "70.5500".

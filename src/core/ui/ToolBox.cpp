@@ -126,7 +126,9 @@ QString TimeToHourStrOrEmpty(THeure heure) { return heure.IsZero() ? QString() :
 
 QString TimeToStrOrEmpty(THeure heure) { return heure.IsZero() ? QString() : heure.ToText(); }
 
-QString FormatMoney(TMoney montant)
+QString FormatMoney(TMoney montant) { return FormatMoneyNoSign(montant) + QStringLiteral(" €"); }
+
+QString FormatMoneyNoSign(TMoney montant)
 {
     // TMoney::ToText rounds to two decimals (halves away from zero) and gives "-1234,56".
     QString texte = montant.ToText(2);
@@ -138,7 +140,7 @@ QString FormatMoney(TMoney montant)
     for (int i = entier.size() - 3; i > 0; i -= 3)
         entier.insert(i, QLatin1Char('.'));
     texte = entier + texte.mid(virgule);
-    return (negatif ? QStringLiteral("-") : QString()) + texte + QStringLiteral(" €");
+    return (negatif ? QStringLiteral("-") : QString()) + texte;
 }
 
 QString FormatDateLong(const QDate &date)
@@ -191,7 +193,7 @@ QString FormatDateCompact(const QDate &date)
 QDate ParseDateCompact(const QString &texte)
 {
     const QString a = texte.mid(0, 4), m = texte.mid(4, 2), j = texte.mid(6, 2);
-    if (texte.size() != 8 || !toutChiffres(a) || !toutChiffres(m) || !toutChiffres(j))
+    if (j.size() != 2 || !toutChiffres(a) || !toutChiffres(m) || !toutChiffres(j))
         throw EConversion(QStringLiteral("'%1' n'est pas une date valide").arg(texte));
     const QDate d(a.toInt(), m.toInt(), j.toInt());
     if (!d.isValid())

@@ -46,6 +46,9 @@ QString TimeToStrOrEmpty(THeure heure);
 // The amount as the workstations of the school show money: "." between
 // thousands, "," and two decimals, then " €" ("1.234,56 €", "-3,50 €").
 QString FormatMoney(TMoney montant);
+// The same without the currency sign ("1.234,56"), for screens that show the
+// sign in a label beside the amount.
+QString FormatMoneyNoSign(TMoney montant);
 // "d mmmm yyyy" (1 mars 2016); empty for no date.
 QString FormatDateLong(const QDate &date);
 // "dddd d mmmm yyyy" (mardi 1 mars 2016); empty for no date.
@@ -62,8 +65,8 @@ QString FormatDateCompact(const QDate &date);
 
 // ---------------------------------------------------------------- parsing
 
-// yyyymmdd (characters 1-4 the year, 5-6 the month, 7-8 the day). Throws
-// EConversion for a text that is not such a date.
+// yyyymmdd (characters 1-4 the year, 5-6 the month, 7-8 the day; the rest is
+// ignored). Throws EConversion for a text that is not such a date.
 QDate ParseDateCompact(const QString &texte);
 // hhnn (characters 1-2 the hours, 3-4 the minutes; the rest is ignored). Throws
 // EConversion for a text that is not such a time.

@@ -38,6 +38,15 @@ private slots:
         QCOMPARE(lues, valeurs.size());
     }
 
+    void shortText()
+    {
+        QCOMPARE(TMoney::FromUnits(25000).ToShortText(), QStringLiteral("2,5"));
+        QCOMPARE(TMoney::FromEuros(3).ToShortText(), QStringLiteral("3"));
+        QCOMPARE(TMoney::FromUnits(125).ToShortText(), QStringLiteral("0,0125"));
+        QCOMPARE(TMoney::FromUnits(-1000).ToShortText(), QStringLiteral("-0,1"));
+        QCOMPARE(TMoney().ToShortText(), QStringLiteral("0"));
+    }
+
     void arithmetic()
     {
         QCOMPARE(TMoney::FromCents(415) * 17, TMoney::FromCents(7055));
@@ -112,6 +121,7 @@ private slots:
         QFETCH(QString, brut);
         QCOMPARE(TMoney::FromUnits(unites).Format(decimales), texte);
         QCOMPARE(TMoney::FromUnits(unites).ToPlainText(), brut);
+        QCOMPARE(TMoney::Parse(TMoney::FromUnits(unites).ToShortText())->Units(), unites);
         QCOMPARE(TMoney::Parse(brut)->Units(), unites);
     }
 

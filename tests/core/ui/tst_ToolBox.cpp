@@ -183,6 +183,7 @@ private slots:
         QFETCH(qint64, unites);
         QFETCH(QString, texte);
         QCOMPARE(FormatMoney(TMoney::FromUnits(unites)), texte);
+        QCOMPARE(FormatMoneyNoSign(TMoney::FromUnits(unites)) + QStringLiteral(" €"), texte);
     }
 
     void parseSlash_data()
@@ -214,6 +215,7 @@ private slots:
     {
         QCOMPARE(ParseDateCompact(QStringLiteral("20160907")), QDate(2016, 9, 7));
         QCOMPARE(ParseTimeCompact(QStringLiteral("0745")), THeure::FromHMS(7, 45));
+        QCOMPARE(ParseDateCompact(QStringLiteral("20160907;x")), QDate(2016, 9, 7));
         QCOMPARE(ParseTimeCompact(QStringLiteral("074512")), THeure::FromHMS(7, 45));
         for (const char *faux : {"20160230", "2016097", "2016a907", ""})
             QVERIFY_THROWS_EXCEPTION(EConversion, ParseDateCompact(QString::fromLatin1(faux)));

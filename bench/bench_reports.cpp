@@ -2,7 +2,7 @@
 // and written to one PDF, at 150, 300 and 600 pages; the layout (two passes, since
 // the footer names [TotalPages#]) must grow linearly.
 // Usage: bench_reports [output.pdf]
-#include "core/reports/Rapport.h"
+#include "app/reports/Rapport.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,3 +1,3 @@
-#include "core/shell/Application.h"
+#include "app/shell/Application.h"
 
 int main(int argc, char **argv) { return LanceApplication(argc, argv); }

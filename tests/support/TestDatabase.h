@@ -41,7 +41,7 @@ private:
 };
 
 // Records what the core asks of the user: messages and answers to the input dialog.
-#include "platform/Interaction.h"
+#include "core/platform/Interaction.h"
 #include <QStringList>
 class TestInteraction : public TInteraction
 {

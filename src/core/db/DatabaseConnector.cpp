@@ -2,9 +2,9 @@
 
 #include "core/db/FirebirdCreation.h"
 #include "core/db/Schema.h"
-#include "platform/ConfigInstallation.h"
-#include "platform/Exceptions.h"
-#include "platform/Interaction.h"
+#include "core/platform/ConfigInstallation.h"
+#include "core/platform/Exceptions.h"
+#include "core/platform/Interaction.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -2,7 +2,7 @@
 // The database module: the one place that knows where the database is. It holds
 // the connection every query uses, finds the server name, hands out row keys
 // from COUNTERS and runs SQL scripts statement by statement.
-#include "platform/Registre.h"
+#include "core/platform/Registre.h"
 
 #include <QObject>
 #include <QSqlDatabase>

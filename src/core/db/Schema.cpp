@@ -1,6 +1,6 @@
 #include "core/db/Schema.h"
 
-#include "platform/Horloge.h"
+#include "core/platform/Horloge.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

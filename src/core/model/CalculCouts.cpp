@@ -5,7 +5,7 @@
 #include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_PresenceParticuliere.h"
 #include "core/model/Classe_TarifGarderie.h"
-#include "core/ui/ToolBox.h"
+#include "core/toolbox/ToolBox.h"
 
 #include <unordered_set>
 

@@ -4,7 +4,7 @@
 #include "core/model/Classe_FraisEleve.h"
 #include "core/model/Classe_Paiement.h"
 #include "core/model/Classe_Presence.h"
-#include "core/ui/ToolBox.h"
+#include "core/toolbox/ToolBox.h"
 
 TCoutsPresences TCoutsPresencesAnnee::Calcule(const TEleveSolde &e, int annee, const QDate &debut,
                                               const QDate &fin) const

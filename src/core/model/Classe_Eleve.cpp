@@ -1,6 +1,6 @@
 #include "core/model/Classe_Eleve.h"
 
-#include "platform/MemoryTable.h"
+#include "core/platform/MemoryTable.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/model/Classe_EleveClasse.h"
 
-#include "platform/MemoryTable.h"
+#include "core/platform/MemoryTable.h"
 
 TElevesClasses::TElevesClasses(int anneeScolaire, const TMemoryTable *classes, const QSqlDatabase &db)
     : AnneeScolaire(anneeScolaire), HorsLigne(classes != nullptr)

@@ -4,7 +4,7 @@
 #include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_RepasPaiement.h"
 #include "core/model/Classe_Ticket.h"
-#include "platform/Interaction.h"
+#include "core/platform/Interaction.h"
 
 // ---------------------------------------------------------------------- pupil
 

@@ -2,7 +2,7 @@
 
 #include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_Frais.h"
-#include "core/ui/ToolBox.h"
+#include "core/toolbox/ToolBox.h"
 
 namespace {
 // The range of school month m of year N contains [debut, fin].

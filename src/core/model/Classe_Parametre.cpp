@@ -1,7 +1,7 @@
 #include "core/model/Classe_Parametre.h"
 
-#include "platform/Interaction.h"
-#include "platform/Secret.h"
+#include "core/platform/Interaction.h"
+#include "core/platform/Secret.h"
 
 #include <QSqlRecord>
 

@@ -1,6 +1,6 @@
 #include "core/model/Classe_RepasPaiement.h"
 
-#include "core/ui/ToolBox.h"
+#include "core/toolbox/ToolBox.h"
 
 #include <cmath>
 

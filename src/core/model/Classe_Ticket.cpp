@@ -1,6 +1,6 @@
 #include "core/model/Classe_Ticket.h"
 
-#include "core/ui/ToolBox.h"
+#include "core/toolbox/ToolBox.h"
 
 
 QString LibelleTypeAchat(quint8 type)

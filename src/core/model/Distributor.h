@@ -6,7 +6,7 @@
 // list order, each statement by key with bound values and committed on its own.
 #include "core/model/Heure.h"
 #include "core/model/Money.h"
-#include "platform/Exceptions.h"
+#include "core/platform/Exceptions.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "core/model/Heure.h"
 
-#include "platform/Horloge.h"
+#include "core/platform/Horloge.h"
 
 #include <QDateTime>
 

@@ -8,7 +8,7 @@
 // nothing: ConstruitAnneeScolaire builds every collection of the new year
 // aside, InstalleAnneeScolaire then swaps them all in at once.
 #include "core/model/Distributor.h"
-#include "platform/Exceptions.h"
+#include "core/platform/Exceptions.h"
 
 #include <QSqlDatabase>
 #include <QString>

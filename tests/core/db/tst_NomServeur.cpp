@@ -1,9 +1,9 @@
 // Where the server name comes from and where an answer is kept. The names
 // below point at a closed port, so each connection attempt fails at once.
 #include "core/db/DatabaseConnector.h"
-#include "platform/Exceptions.h"
-#include "platform/Interaction.h"
-#include "platform/Registre.h"
+#include "core/platform/Exceptions.h"
+#include "core/platform/Interaction.h"
+#include "core/platform/Registre.h"
 
 #include <QDir>
 #include <QFile>

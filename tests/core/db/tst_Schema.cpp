@@ -2,7 +2,7 @@
 
 #include "core/db/DatabaseConnector.h"
 #include "core/db/Schema.h"
-#include "platform/Horloge.h"
+#include "core/platform/Horloge.h"
 
 #include <QMap>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
 #include "core/model/Classe_Parametre.h"
-#include "platform/ConfigInstallation.h"
-#include "platform/Secret.h"
+#include "core/platform/ConfigInstallation.h"
+#include "core/platform/Secret.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
 #include "core/model/Distributor.h"
-#include "platform/MemoryTable.h"
+#include "core/platform/MemoryTable.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "ElevesFixture.h"
 
 #include "core/model/Classe_Eleve.h"
-#include "platform/MemoryTable.h"
+#include "core/platform/MemoryTable.h"
 
 #include <QImage>
 #include <QTest>

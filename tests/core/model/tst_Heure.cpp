@@ -1,5 +1,5 @@
 #include "core/model/Heure.h"
-#include "platform/Horloge.h"
+#include "core/platform/Horloge.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 #include "core/model/Classe_Commande.h"
 #include "core/model/Classe_Eleve.h"
-#include "core/ui/ToolBox.h"
+#include "core/toolbox/ToolBox.h"
 
 #include <QTest>
 

@@ -1,0 +1,74 @@
+#include "app/shell/Application.h"
+
+#include "core/db/DatabaseConnector.h"
+#include "app/shell/DataRessources.h"
+#include "app/shell/LiaisonAssistant.h"
+#include "app/shell/Main.h"
+#include "app/ui/DialogHelpers.h"
+#include "app/ui/InteractionFenetres.h"
+#include "core/platform/Interaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+
+TFabriquePrintWizard &FabriquePrintWizard()
+{
+    static TFabriquePrintWizard f = CreePrintWizard;
+    return f;
+}
+
+namespace {
+// Debugging aid: SCOLARO_CAPTURE=<file.png> saves an image of the foremost
+// window (a dialog of the start-up, else the main window) once it is laid
+// out, then closes it and the main window.
+void programmeCapture(TFrmMain &fenetre)
+{
+    const QString fichier = qEnvironmentVariable("SCOLARO_CAPTURE");
+    if (fichier.isEmpty())
+        return;
+    QTimer::singleShot(1500, &fenetre, [&fenetre, fichier] {
+        if (QWidget *dialogue = QApplication::activeModalWidget()) {
+            dialogue->grab().save(fichier);
+            dialogue->close();
+        } else {
+            fenetre.grab().save(fichier);
+        }
+        fenetre.close();
+    });
+}
+} // namespace
+
+int LanceApplication(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Gestion des Scolaro"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Gestion des Scolaro"));
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::Belgium));
+    DialogHelpers::ChargeTraductions();
+    TInteractionFenetres interaction;
+    Interaction::Installe(&interaction);
+
+    int code = 0;
+    {
+        TDataModule1 module;
+        TDataRessources ressources;
+        TFrmMain fenetre(module);
+        std::unique_ptr<QObject> assistant;
+        if (FabriquePrintWizard())
+            assistant = FabriquePrintWizard()(fenetre);
+        programmeCapture(fenetre);
+        // Without a window manager "maximised" means nothing: start at the screen's size.
+        if (QScreen *ecran = QGuiApplication::primaryScreen())
+            fenetre.setGeometry(ecran->availableGeometry());
+        fenetre.showMaximized();
+        // Ending asked during the start-up (no server name, connection given up).
+        if (!Interaction::TerminaisonDemandee())
+            code = app.exec();
+        fenetre.FormClose();
+    }
+    Interaction::Installe(nullptr);
+    return code;
+}

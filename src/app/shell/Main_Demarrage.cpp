@@ -1,0 +1,220 @@
+// Start-up of the main window (registry flags, connection with its retry
+// dialog, settings, tariffs, school year, the teacher and tablet layouts) and
+// the switch between online and offline.
+#include "app/shell/Main.h"
+
+#include "app/shell/Ribbon.h"
+#include "app/ui/DialogHelpers.h"
+#include "core/db/DatabaseConnector.h"
+#include "core/model/Classe_Parametre.h"
+#include "core/model/Kalistra_Global.h"
+#include "core/platform/Exceptions.h"
+#include "core/platform/Interaction.h"
+#include "core/platform/Registre.h"
+#include "core/toolbox/ToolBox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QWidget>
+
+namespace {
+QString lit(const QString &nom) { return Registre::Lit(Registre::Racine::Utilisateur, nom); }
+void ecrit(const QString &nom, const QString &valeur)
+{
+    Registre::Ecrit(Registre::Racine::Utilisateur, nom, valeur);
+}
+
+// Hints stay shown for five seconds.
+class TDureeBulles : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip)
+            if (auto *w = qobject_cast<QWidget *>(o); w && w->toolTipDuration() < 0)
+                w->setToolTipDuration(5000);
+        return false;
+    }
+};
+
+const QString kErreurConnexion = QStringLiteral("Erreur de connexion au serveur de données");
+const QString kTexteConnexion = QStringLiteral(
+    "Un problème empêche le logiciel de se connecter au serveur de base de donnée nommé : ");
+const QString kDetailsConnexion =
+    QStringLiteral("Veuillez vérifier si :<br>1. Le nom du serveur est correctement orthographié.<BR>"
+                   "2. Le serveur est allumé et accessible via le réseau.<BR>"
+                   "3. Les paramètres réseau de votre ordinateur sont corrects")
+    + QStringLiteral("\r\n") + QStringLiteral("Actions:<BR>")
+    + QStringLiteral("<A href=\"A\">Cliquez ici afin de modifier le nom du serveur de données.</A>");
+} // namespace
+
+TCrochetsDemarrage CrochetsStandard()
+{
+    TCrochetsDemarrage c;
+    // The window's own connection, as for the year load.
+    auto base = [] { return TFrmMain::Instance() ? TFrmMain::Instance()->Module().Database() : QSqlDatabase(); };
+    c.ChargeParametres = [base] { ChargeParametresGlobaux(GlobalVar(), base()); };
+    c.AnneeScolaireParametre = [] { return AnneeScolaireDesParametres(GlobalVar()); };
+    c.ChargeTarifs = [base] { ChargeTarifsGlobaux(GlobalVar(), base()); };
+    c.ModuleRepasActif = [] {
+        const QString v = GlobalVar().Parametre(PARAM_MODULE_REPAS);
+        return !v.isEmpty() && v != QLatin1String("0");
+    };
+    c.OuvreReservation = [](TFrmMain &f) { f.ExecuteCommande(QStringLiteral("btnReservation")); };
+    c.OuvreEcranTablette = [](TFrmMain &f) { f.ExecuteCommande(QStringLiteral("btnReservationTablette")); };
+    c.HorodatagePhotos = [] { return GlobalVar().Parametre(PARAM_HORODATAGE_PHOTOS); };
+    c.LibereCollections = [] { GlobalVar().LibereCollections(); };
+    return c;
+}
+
+TCrochetsDemarrage &CrochetsDemarrage()
+{
+    static TCrochetsDemarrage c = CrochetsStandard();
+    return c;
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TFrmMain::FormShow()
+{
+    if (m_demarre)
+        return;
+    m_demarre = true;
+    m_parametresCharges = false;
+    Initialise();
+    if (!m_module.EstConnecte())
+        return;
+    if (GlobalVar().ModeProfesseur) {
+        Ribbon->SetActivePage(pgRepas);
+        DesactiveCommande(btnTicket);
+        DesactiveCommande(btnCuisine);
+        DesactiveCommande(btnComptabilite);
+        Ribbon->SetTabVisible(PgEleve, false);
+        Ribbon->SetTabVisible(PgParametre, false);
+        btnReservationClick();
+    } else if (!GlobalVar().Tablette) {
+        // The tablet layout keeps its own page active: the home page has no tab there.
+        Ribbon->SetActivePage(PgEleve);
+    }
+    if (GlobalVar().Tablette)
+        btnReservationTabletteClick();
+}
+
+void TFrmMain::Initialise()
+{
+    LitHorsLigne();
+    LitDatePhoto();
+    if (GlobalVar().HorsLigne) {
+        AppliqueModeTablette();
+        btnReservationTabletteClick();
+        return;
+    }
+    if (!Connecte())
+        Interaction::Termine();
+    if (!m_module.EstConnecte())
+        return;
+
+    LitModeProfesseur();
+    LitTablette();
+    static bool bulles = false;
+    if (!bulles && qApp) {
+        qApp->installEventFilter(new TDureeBulles(qApp));
+        bulles = true;
+    }
+    if (m_parametresCharges)
+        return;
+
+    TCrochetsDemarrage &c = CrochetsDemarrage();
+    try {
+        if (c.ChargeParametres)
+            c.ChargeParametres();
+        m_parametresCharges = true;
+        if (c.AnneeScolaireParametre)
+            GlobalVar().AnneeScolaire = c.AnneeScolaireParametre();
+        if (c.ChargeTarifs)
+            c.ChargeTarifs();
+        GlobalVar().DossierTemp = GetTempFolder();
+        if (!c.ModuleRepasActif || !c.ModuleRepasActif())
+            Ribbon->SetTabVisible(pgRepas, false);
+        if (GlobalVar().Tablette) {
+            Ribbon->SetTabVisible(PgEleve, false);
+            Ribbon->SetTabVisible(PgParametre, false);
+            PanTree->hide();
+            Ribbon->SetTabVisible(pgRepas3, true);
+            Ribbon->SetActivePage(pgRepas3);
+        } else {
+            Ribbon->SetTabVisible(pgRepas3, false);
+        }
+        ChargeAnneeScolaire(GlobalVar().AnneeScolaire);
+    } catch (const EScolaro &e) {
+        montreErreur(e.Message());
+    } catch (const std::exception &e) {
+        montreErreur(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TFrmMain::Connecte()
+{
+    for (;;) {
+        try {
+            m_module.Connect();
+            return true;
+        } catch (const std::exception &) {
+            // A local file has no server name: name the file instead of nothing.
+            const QString cible = m_module.NomServeur.trimmed().isEmpty() && m_module.EstEmbarque()
+                                      ? m_module.CheminBase()
+                                      : m_module.NomServeur;
+            const int r = TaskDialog(tdkError, kErreurConnexion, kTexteConnexion + cible,
+                                     kDetailsConnexion,
+                                     [this](const QString &) { ModifieServeurClick(); },
+                                     {QStringLiteral("Réessayer"), QStringLiteral("Annuler")});
+            if (r != kPremierBouton)
+                return false;
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+void TFrmMain::ModifieServeurClick() { m_module.AskServerName(); }
+
+void TFrmMain::LitHorsLigne() { GlobalVar().HorsLigne = lit(QStringLiteral("Offline")) == QLatin1String("1"); }
+void TFrmMain::LitDatePhoto() { GlobalVar().PhotoExportee = lit(QStringLiteral("Photo")); }
+void TFrmMain::LitModeProfesseur() { GlobalVar().ModeProfesseur = lit(QStringLiteral("Mode")) == QLatin1String("1"); }
+void TFrmMain::LitTablette() { GlobalVar().Tablette = lit(QStringLiteral("Tablette")) == QLatin1String("1"); }
+
+void TFrmMain::AppliqueModeTablette()
+{
+    Ribbon->SetTabVisible(PgEleve, false);
+    Ribbon->SetTabVisible(PgParametre, false);
+    Ribbon->SetTabVisible(pgRepas, false);
+    PanTree->hide();
+    Ribbon->SetTabVisible(pgRepas3, true);
+    Ribbon->SetActivePage(pgRepas3);
+}
+
+void TFrmMain::PasseHorsLigne()
+{
+    ecrit(QStringLiteral("Offline"), QStringLiteral("1"));
+    m_module.Deconnecte();
+    GlobalVar().HorsLigne = true;
+    AppliqueModeTablette();
+}
+
+void TFrmMain::PasseEnLigne()
+{
+    ecrit(QStringLiteral("Offline"), QStringLiteral("0"));
+    Initialise();
+}
+
+void TFrmMain::EcritDatePhoto()
+{
+    const TCrochetsDemarrage &c = CrochetsDemarrage();
+    if (c.HorodatagePhotos)
+        ecrit(QStringLiteral("Photo"), c.HorodatagePhotos());
+}

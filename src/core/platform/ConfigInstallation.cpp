@@ -1,0 +1,52 @@
+#include "core/platform/ConfigInstallation.h"
+
+#include <QSettings>
+#include <memory>
+
+namespace {
+std::unique_ptr<QSettings> ouvre()
+{
+    const QByteArray env = qgetenv("SCOLARO_CONF");
+    if (!env.isEmpty())
+        return std::make_unique<QSettings>(QString::fromLocal8Bit(env), QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope,
+                                       QStringLiteral("Brelimar"), QStringLiteral("Scolaro"));
+}
+} // namespace
+
+namespace ConfigInstallation {
+
+QString CheminFichier() { return ouvre()->fileName(); }
+
+QString Valeur(const QString &cle, const QString &defaut)
+{
+    return ouvre()->value(cle, defaut).toString();
+}
+
+bool FixeValeur(const QString &cle, const QString &valeur)
+{
+    auto s = ouvre();
+    if (!s->isWritable())
+        return false;
+    s->setValue(cle, valeur);
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
+QString NomBase()
+{
+    const QString v = Valeur(QStringLiteral("Base/Nom")).trimmed();
+    return v.isEmpty() ? QStringLiteral("PRESENCES") : v;
+}
+
+QString Utilisateur()
+{
+    const QString v = Valeur(QStringLiteral("Base/Utilisateur")).trimmed();
+    return v.isEmpty() ? QStringLiteral("sysdba") : v;
+}
+
+QString MotDePasse() { return Valeur(QStringLiteral("Base/MotDePasse")); }
+
+QString FichierLocal() { return Valeur(QStringLiteral("Base/Fichier")).trimmed(); }
+
+} // namespace ConfigInstallation

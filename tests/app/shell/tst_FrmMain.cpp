@@ -1,0 +1,525 @@
+// The main window offscreen: its ribbon and panels, the start-up in the
+// normal, teacher, tablet and offline modes, the connection retry dialog and
+// the closing. Registry values and the installation configuration live in a
+// temporary folder; the database is a real one (TestDatabase).
+#include "TestDatabase.h"
+
+#include "app/shell/CommandesRuban.h"
+#include "app/shell/DataRessources.h"
+#include "core/model/Kalistra_Global.h"
+#include "app/shell/Main.h"
+#include "app/shell/Ribbon.h"
+#include "app/ui/DialogHelpers.h"
+#include "core/platform/Exceptions.h"
+#include "core/platform/Registre.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// A screen standing in for the later ones.
+class TEcranEssai : public TFrmTravail
+{
+    Q_OBJECT
+public:
+    using TFrmTravail::TFrmTravail;
+};
+
+namespace {
+const QString kPortFerme = QStringLiteral("127.0.0.1/1");
+
+// Acts on the next dialogs in turn and keeps what each showed; a dialog
+// nobody expected is closed and counted.
+struct Automate
+{
+    struct Vu
+    {
+        QString instruction, contenu, details;
+        QStringList boutons;
+    };
+    QList<std::function<void(TTaskDialog &)>> actions;
+    QList<Vu> vus;
+    int inattendus = 0;
+    Automate()
+    {
+        DialogHelpers::FixeAutomate([this](TTaskDialog &d) {
+            vus << Vu{d.Instruction(), d.Content(), d.ExpandedText(), d.ButtonCaptions()};
+            if (actions.isEmpty()) {
+                ++inattendus;
+                d.reject();
+                return;
+            }
+            actions.takeFirst()(d);
+        });
+    }
+    ~Automate() { DialogHelpers::FixeAutomate({}); }
+};
+
+// Counts what the start-up asked of the units that come later.
+struct Appels
+{
+    int parametres = 0, tarifs = 0, reservation = 0, tablette = 0, liberations = 0;
+    QList<int> annees;
+    QStringList ordre;
+    int annee = 2024;
+    bool anneeInvalide = false;
+    Appels()
+    {
+        TCrochetsDemarrage &c = CrochetsDemarrage();
+        c = {};
+        c.ChargeParametres = [this] { ++parametres; };
+        c.AnneeScolaireParametre = [this] {
+            if (anneeInvalide)
+                throw EScolaro(QStringLiteral("'' n'est pas une valeur entière correcte"));
+            return annee;
+        };
+        c.ChargeTarifs = [this] { ++tarifs; };
+        c.ChargeAnneeScolaire = [this](TFrmMain &, int n) { annees << n; };
+        c.OuvreReservation = [this](TFrmMain &) { ++reservation; };
+        c.OuvreEcranTablette = [this](TFrmMain &) { ++tablette; };
+        c.LibereCollections = [this] { ++liberations; ordre << QStringLiteral("libéré"); };
+    }
+    ~Appels() { CrochetsDemarrage() = {}; }
+};
+
+void ecritUtilisateur(const QString &nom, const QString &valeur)
+{
+    QVERIFY(Registre::Ecrit(Registre::Racine::Utilisateur, nom, valeur));
+}
+
+QStringList captions(const QList<TRibbonPage *> &pages)
+{
+    QStringList r;
+    for (auto *p : pages)
+        r << p->objectName();
+    return r;
+}
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dossier;
+    QString m_conf;
+
+    void configure(const QMap<QString, QString> &valeurs)
+    {
+        QFile::remove(m_conf);
+        QSettings s(m_conf, QSettings::IniFormat);
+        for (auto it = valeurs.begin(); it != valeurs.end(); ++it)
+            s.setValue(it.key(), it.value());
+        s.setValue(QStringLiteral("Base/Utilisateur"), TestDatabase::Utilisateur());
+        s.setValue(QStringLiteral("Base/MotDePasse"), TestDatabase::MotDePasse());
+    }
+
+    // The installation points at the test database (a local file, or the CI server).
+    void pointeSur(TestDatabase &db)
+    {
+        if (TestDatabase::ModeServeur()) {
+            configure({{QStringLiteral("Base/Nom"), db.Chemin()}});
+            ecritUtilisateur(QStringLiteral("Serveur"), db.Hote());
+        } else {
+            configure({{QStringLiteral("Base/Fichier"), db.Chemin()}});
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dossier.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dossier.path() + "/utilisateur");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_dossier.path() + "/systeme");
+        m_conf = m_dossier.path() + "/scolaro.conf";
+        qputenv("SCOLARO_CONF", QFile::encodeName(m_conf));
+    }
+
+    void init()
+    {
+        for (auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+            QSettings s(QSettings::NativeFormat, scope, QStringLiteral("Brelimar"), QStringLiteral("Kalistra"));
+            s.clear();
+            s.sync();
+        }
+        GlobalVar() = TGlobalVar{};
+        Interaction::ReinitialiseTerminaison();
+        // No database unless a test points at one: an attempt would fail.
+        configure({{QStringLiteral("Base/Fichier"), m_dossier.path() + "/absent/PRESENCES.fdb"}});
+    }
+
+    void ribbonPages_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("groupes");
+        QTest::newRow("PgEleve") << "PgEleve" << "Accueil"
+                                 << QStringList{"Élèves", "Statistiques", "Présences", "Virements"};
+        QTest::newRow("pgRepas") << "pgRepas" << "Repas" << QStringList{"Tickets", "Réservation", "Cuisine", "Compta"};
+        QTest::newRow("PgParametre") << "PgParametre" << "Administration"
+                                     << QStringList{"Importation", "Frais", "Mon école", "Services", "Paramètres", "Activités"};
+        QTest::newRow("pgRepas3") << "pgRepas3" << "Repas" << QStringList{"Transfert", "Réservation", "Quitter"};
+        QTest::newRow("pgRepasNew") << "pgRepasNew" << "Repas" << QStringList{"Comptes", "Réservation", "Cuisine"};
+    }
+
+    void ribbonPages()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, groupes);
+        TDataModule1 module;
+        TDataRessources images;
+        TFrmMain w(module);
+        QCOMPARE(captions(w.Ribbon->Pages()),
+                 (QStringList{"PgEleve", "pgRepas", "PgParametre", "pgRepas3", "pgRepasNew"}));
+        TRibbonPage *p = w.Ribbon->findChild<TRibbonPage *>(page);
+        QVERIFY(p);
+        QCOMPARE(p->Caption(), caption);
+        QCOMPARE(p->GroupCaptions(), groupes);
+        for (QToolButton *b : p->Buttons())
+            QVERIFY(!b->icon().isNull());
+    }
+
+    void windowLayout()
+    {
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.resize(1024, 768);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des Scolaro"));
+        // Before the start-up: the older canteen page has no tab.
+        QVERIFY(!w.Ribbon->IsTabVisible(w.pgRepas));
+        QCOMPARE(w.Ribbon->height(), 149);
+        QCOMPARE(w.PanTree->width(), 258);
+        QCOMPARE(w.btnAnneeScolaire->height(), 41);
+        QCOMPARE(w.PanRecherche->height(), 27);
+        QVERIFY(w.PanAnneeScolaire->findChild<QLabel *>() != nullptr);
+        QCOMPARE(w.PanAnneeScolaire->findChild<QLabel *>()->text(), QStringLiteral("Liste des élèves"));
+        QCOMPARE(w.PanTree->palette().color(QPalette::Window), QColor(218, 228, 243));
+        QCOMPARE(w.PanMain->palette().color(QPalette::Window), QColor(218, 228, 243));
+        QVERIFY(w.PanTree->isAncestorOf(w.PanArbre));
+        QVERIFY(w.PanTree->isAncestorOf(w.edSearch));
+    }
+
+    void normalStart()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        pointeSur(db);
+        Appels appels;
+        Automate a;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(a.vus.size(), 0);
+        QCOMPARE(w.Ribbon->VisibleTabCaptions(), (QStringList{"Accueil", "Administration", "Repas"}));
+        QVERIFY(w.Ribbon->IsTabVisible(w.pgRepasNew));
+        QCOMPARE(w.Ribbon->ActivePage(), w.PgEleve);
+        QVERIFY(w.PanTree->isVisible());
+        QCOMPARE(appels.parametres, 1);
+        QCOMPARE(appels.tarifs, 1);
+        QCOMPARE(appels.annees, QList<int>{2024});
+        QCOMPARE(GlobalVar().AnneeScolaire, 2024);
+        QVERIFY(!GlobalVar().DossierTemp.isEmpty());
+        QCOMPARE(appels.reservation + appels.tablette, 0);
+        QCOMPARE(ui.Terminaisons, 0);
+    }
+
+    // Teacher mode: the older canteen page shows although it has no tab, with
+    // only its reservation command usable, and that screen is opened.
+    void teacherMode()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        pointeSur(db);
+        ecritUtilisateur(QStringLiteral("Mode"), QStringLiteral("1"));
+        Appels appels;
+        const QStringList commandes{"btnTicket", "btnReservation", "btnCuisine", "btnComptabilite"};
+        for (const QString &c : commandes)
+            EnregistreEcran<TEcranEssai>(c);
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(GlobalVar().ModeProfesseur);
+        QCOMPARE(w.Ribbon->ActivePage(), w.pgRepas);
+        QVERIFY(w.pgRepas->isVisible());
+        QVERIFY(!w.Ribbon->IsTabVisible(w.pgRepas));
+        QCOMPARE(w.Ribbon->VisibleTabCaptions(), QStringList{"Repas"});
+        QVERIFY(w.Ribbon->IsTabVisible(w.pgRepasNew));
+        // Screens registered later do not undo what the mode disabled.
+        w.ActualiseCommandes();
+        QVERIFY(w.btnReservation->isEnabled());
+        QVERIFY(!w.btnTicket->isEnabled());
+        QVERIFY(!w.btnCuisine->isEnabled());
+        QVERIFY(!w.btnComptabilite->isEnabled());
+        for (const QString &c : commandes)
+            RetireEcran(c);
+        QCOMPARE(appels.reservation, 1);
+        QCOMPARE(appels.tablette, 0);
+        // Once another tab is chosen, the page without a tab cannot come back.
+        w.Ribbon->Tab(w.pgRepasNew)->click();
+        QCOMPARE(w.Ribbon->ActivePage(), w.pgRepasNew);
+        QVERIFY(!w.Ribbon->IsTabVisible(w.pgRepas));
+    }
+
+    void teacherModeOnATablet()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        pointeSur(db);
+        ecritUtilisateur(QStringLiteral("Mode"), QStringLiteral("1"));
+        ecritUtilisateur(QStringLiteral("Tablette"), QStringLiteral("1"));
+        Appels appels;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QCOMPARE(w.Ribbon->ActivePage(), w.pgRepas);
+        QVERIFY(w.Ribbon->IsTabVisible(w.pgRepas3));
+        QVERIFY(w.Ribbon->IsTabVisible(w.pgRepasNew));
+        QCOMPARE(w.Ribbon->VisibleTabCaptions(), (QStringList{"Repas", "Repas"}));
+        QCOMPARE(appels.reservation, 1);
+        QCOMPARE(appels.tablette, 1);
+    }
+
+    void tabletLayout()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        pointeSur(db);
+        ecritUtilisateur(QStringLiteral("Tablette"), QStringLiteral("1"));
+        Appels appels;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QCOMPARE(w.Ribbon->ActivePage(), w.pgRepas3);
+        QVERIFY(!w.PanTree->isVisible());
+        QCOMPARE(w.Ribbon->VisibleTabCaptions(), (QStringList{"Repas", "Repas"}));
+        QVERIFY(w.Ribbon->IsTabVisible(w.pgRepas3));
+        QVERIFY(w.Ribbon->IsTabVisible(w.pgRepasNew));
+        QCOMPARE(appels.tablette, 1);
+        QCOMPARE(appels.reservation, 0);
+    }
+
+    void offlineStartTouchesNoDatabase()
+    {
+        TestInteraction ui;
+        ecritUtilisateur(QStringLiteral("Offline"), QStringLiteral("1"));
+        ecritUtilisateur(QStringLiteral("Photo"), QStringLiteral("20240901120000"));
+        Appels appels;
+        Automate a;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(GlobalVar().HorsLigne);
+        QCOMPARE(GlobalVar().PhotoExportee, QStringLiteral("20240901120000"));
+        QVERIFY(!module.EstConnecte());
+        QCOMPARE(a.vus.size(), 0);
+        QVERIFY(ui.Saisies.isEmpty());
+        QCOMPARE(appels.parametres, 0);
+        QCOMPARE(appels.tablette, 1);
+        QVERIFY(!w.PanTree->isVisible());
+        QCOMPARE(w.Ribbon->ActivePage(), w.pgRepas3);
+        QCOMPARE(w.Ribbon->VisibleTabCaptions(), (QStringList{"Repas", "Repas"}));
+        QCOMPARE(ui.Terminaisons, 0);
+    }
+
+    // Online after an offline start loads the settings and the year once;
+    // offline and online again later loads nothing more.
+    void goingOnlineLoadsOnce()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        ecritUtilisateur(QStringLiteral("Offline"), QStringLiteral("1"));
+        Appels appels;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(!module.EstConnecte());
+        pointeSur(db);
+        w.PasseEnLigne();
+        QCOMPARE(Registre::Lit(Registre::Racine::Utilisateur, QStringLiteral("Offline")), QStringLiteral("0"));
+        QVERIFY(module.EstConnecte());
+        QVERIFY(!GlobalVar().HorsLigne);
+        QCOMPARE(appels.parametres, 1);
+        QCOMPARE(appels.annees, QList<int>{2024});
+
+        w.PasseHorsLigne();
+        QCOMPARE(Registre::Lit(Registre::Racine::Utilisateur, QStringLiteral("Offline")), QStringLiteral("1"));
+        QVERIFY(!module.EstConnecte());
+        QVERIFY(GlobalVar().HorsLigne);
+        QCOMPARE(w.Ribbon->ActivePage(), w.pgRepas3);
+        QVERIFY(!w.PanTree->isVisible());
+
+        w.PasseEnLigne();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(appels.parametres, 1);
+        QCOMPARE(appels.annees, QList<int>{2024});
+    }
+
+    void badSchoolYearStopsTheStartUp()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        pointeSur(db);
+        Appels appels;
+        appels.anneeInvalide = true;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(ui.Messages, QStringList{QStringLiteral("'' n'est pas une valeur entière correcte")});
+        QCOMPARE(appels.parametres, 1);
+        QCOMPARE(appels.tarifs, 0);
+        QVERIFY(appels.annees.isEmpty());
+        QVERIFY(w.isVisible());
+    }
+
+    void photoStampIsWritten()
+    {
+        TestInteraction ui;
+        Appels appels;
+        CrochetsDemarrage().HorodatagePhotos = [] { return QStringLiteral("20250110083000"); };
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.EcritDatePhoto();
+        QCOMPARE(Registre::Lit(Registre::Racine::Utilisateur, QStringLiteral("Photo")),
+                 QStringLiteral("20250110083000"));
+    }
+
+    // The database file appears (the server is switched on); "Réessayer" connects.
+    void retryConnectsOnceTheDatabaseIsThere()
+    {
+        TestInteraction ui;
+        Appels appels;
+        Automate a;
+        const QString dossier = m_dossier.path() + "/plus-tard";
+        configure({{QStringLiteral("Base/Fichier"), dossier + "/PRESENCES.fdb"}});
+        a.actions << [&](TTaskDialog &d) {
+            QVERIFY(QDir().mkpath(dossier));
+            d.ClickButton(100);
+        };
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(a.vus.size(), 1);
+        QCOMPARE(a.inattendus, 0);
+        const Automate::Vu &vu = a.vus.first();
+        QCOMPARE(vu.instruction, QStringLiteral("Erreur de connexion au serveur de données"));
+        QVERIFY(vu.contenu.startsWith(QStringLiteral(
+            "Un problème empêche le logiciel de se connecter au serveur de base de donnée nommé : ")));
+        QCOMPARE(vu.boutons, (QStringList{"Réessayer", "Annuler"}));
+        // A local file has no server name: the dialog names the file.
+        QVERIFY(vu.contenu.endsWith(dossier + QStringLiteral("/PRESENCES.fdb")));
+        QVERIFY(vu.details.startsWith(QStringLiteral("Veuillez vérifier si :<br>1. Le nom du serveur")));
+        QVERIFY(vu.details.endsWith(QStringLiteral(
+            "\r\nActions:<BR><A href=\"A\">Cliquez ici afin de modifier le nom du serveur de données.</A>")));
+        QCOMPARE(appels.parametres, 1);
+        QCOMPARE(ui.Terminaisons, 0);
+    }
+
+    // The link changes the name while the dialog stays open; the next attempt
+    // uses it (it connects to the CI server; locally no server listens there).
+    void nameFixedThroughTheLinkIsUsedNext()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        Appels appels;
+        Automate a;
+        const bool serveur = TestDatabase::ModeServeur();
+        configure({{QStringLiteral("Base/Nom"), db.Chemin()}});
+        ecritUtilisateur(QStringLiteral("Serveur"), kPortFerme);
+        const QString nouveau = serveur ? db.Hote() : QStringLiteral("127.0.0.2/1");
+        ui.Reponses << nouveau;
+        bool resteOuvert = false;
+        a.actions << [&](TTaskDialog &d) {
+            d.ClickLink(QStringLiteral("A"));
+            resteOuvert = d.isVisible();
+            d.ClickButton(100);
+        };
+        if (!serveur)
+            a.actions << [&](TTaskDialog &d) { d.ClickButton(101); };
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(resteOuvert);
+        QCOMPARE(ui.Saisies, QStringList{QStringLiteral("Identification du Serveur de données")});
+        QCOMPARE(ui.Initiaux, QStringList{kPortFerme});
+        QCOMPARE(a.vus.first().contenu.section(QStringLiteral(" : "), 1), kPortFerme);
+        QCOMPARE(Registre::Lit(Registre::Racine::Machine, QStringLiteral("Serveur")), nouveau);
+        QCOMPARE(module.NomServeur, nouveau);
+        QCOMPARE(a.inattendus, 0);
+        if (serveur) {
+            QVERIFY(module.EstConnecte());
+            QCOMPARE(a.vus.size(), 1);
+            QCOMPARE(ui.Terminaisons, 0);
+        } else {
+            QCOMPARE(a.vus.size(), 2);
+            QCOMPARE(a.vus.at(1).contenu.section(QStringLiteral(" : "), 1), nouveau);
+            QVERIFY(!module.EstConnecte());
+            QCOMPARE(ui.Terminaisons, 1);
+        }
+    }
+
+    void failingTwiceThenGivingUpEnds_data()
+    {
+        QTest::addColumn<bool>("ferme");
+        QTest::newRow("Annuler") << false;
+        QTest::newRow("dialog closed") << true;
+    }
+
+    void failingTwiceThenGivingUpEnds()
+    {
+        QFETCH(bool, ferme);
+        TestInteraction ui;
+        Appels appels;
+        Automate a;
+        ecritUtilisateur(QStringLiteral("Serveur"), kPortFerme);
+        a.actions << [](TTaskDialog &d) { d.ClickButton(100); };
+        a.actions << [ferme](TTaskDialog &d) { ferme ? d.reject() : d.ClickButton(101); };
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QCOMPARE(a.vus.size(), 2);
+        QCOMPARE(a.inattendus, 0);
+        QVERIFY(!module.EstConnecte());
+        QCOMPARE(ui.Terminaisons, 1);
+        QVERIFY(Interaction::TerminaisonDemandee());
+        QCOMPARE(appels.parametres, 0);
+    }
+
+    // Closing while a field is being edited writes it before the collections go.
+    void closingWritesTheFieldBeingEdited()
+    {
+        TestInteraction ui;
+        ecritUtilisateur(QStringLiteral("Offline"), QStringLiteral("1"));
+        Appels appels;
+        TDataModule1 module;
+        TFrmMain w(module);
+        auto *champ = new QLineEdit(w.PanMain);
+        w.PanMain->layout()->addWidget(champ);
+        QString ecrit;
+        connect(champ, &QLineEdit::editingFinished, champ, [&] {
+            ecrit = champ->text();
+            appels.ordre << QStringLiteral("écrit");
+        });
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        champ->setFocus();
+        QTRY_VERIFY(champ->hasFocus());
+        QTest::keyClicks(champ, QStringLiteral("Rue des Écoles 12"));
+        w.close();
+        QCOMPARE(ecrit, QStringLiteral("Rue des Écoles 12"));
+        QCOMPARE(appels.ordre, (QStringList{QStringLiteral("écrit"), QStringLiteral("libéré")}));
+        QCOMPARE(appels.liberations, 1);
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_FrmMain.moc"

@@ -2,6 +2,7 @@
 
 #include "core/db/DatabaseConnector.h"
 #include "app/shell/DataRessources.h"
+#include "app/shell/EcransProgramme.h"
 #include "app/shell/LiaisonAssistant.h"
 #include "app/shell/Main.h"
 #include "app/ui/DialogHelpers.h"
@@ -51,6 +52,7 @@ int LanceApplication(int argc, char **argv)
     TInteractionFenetres interaction;
     Interaction::Installe(&interaction);
 
+    EnregistreEcransProgramme();
     int code = 0;
     {
         TDataModule1 module;

@@ -1,0 +1,11 @@
+#include "app/shell/EcransProgramme.h"
+
+#include "app/shell/CommandesRuban.h"
+
+// One line per screen, under the button of its command (see CommandesRuban).
+// Registration is explicit here rather than done by each screen's unit:
+// the libraries are static, and a unit nothing refers to is left out of the
+// program together with any registration it would make on its own.
+void EnregistreEcransProgramme()
+{
+}

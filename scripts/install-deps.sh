@@ -30,5 +30,7 @@ export DEBIAN_FRONTEND=noninteractive
 echo "Installation des paquets manquants : ${missing[*]}"
 # Another installation under way (a second checkout set up at the same time)
 # is waited for rather than failed on.
+exec 8>"${TMPDIR:-/tmp}/scolaro-install.lock"
+flock 8
 $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
 $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"

@@ -59,11 +59,18 @@ private:
 };
 } // namespace
 
-TEcoleSynthetique::TEcoleSynthetique(const TEcoleSynthetiqueParametres &p) : m_p(p), m_etat(p.Graine)
+std::vector<QDate> TEcoleSynthetique::JoursDeClasseDe(int anneeScolaire)
 {
-    for (QDate d = Debut(); d <= Fin(); d = d.addDays(1))
-        if (d.dayOfWeek() <= 5 && !estVacances(d, m_p.AnneeScolaire))
-            m_jours.push_back(d);
+    std::vector<QDate> jours;
+    for (QDate d(anneeScolaire, 9, 1); d <= QDate(anneeScolaire + 1, 6, 30); d = d.addDays(1))
+        if (d.dayOfWeek() <= 5 && !estVacances(d, anneeScolaire))
+            jours.push_back(d);
+    return jours;
+}
+
+TEcoleSynthetique::TEcoleSynthetique(const TEcoleSynthetiqueParametres &p)
+    : m_p(p), m_jours(JoursDeClasseDe(p.AnneeScolaire)), m_etat(p.Graine)
+{
     genereEleves();
     genereBandes();
     genereActivites();

@@ -90,6 +90,8 @@ public:
     QDate Fin() const { return QDate(m_p.AnneeScolaire + 1, 6, 30); }
     // The school days of the year (Monday to Friday outside the holidays).
     const std::vector<QDate> &JoursDeClasse() const { return m_jours; }
+    // The same for any school year.
+    static std::vector<QDate> JoursDeClasseDe(int anneeScolaire);
 
     std::vector<Eleve> Eleves;
     std::vector<Bande> Bandes;

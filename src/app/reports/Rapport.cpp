@@ -87,9 +87,23 @@ const Rapport::TDocumentPose &TRapport::Prepare()
     return m_document;
 }
 
+namespace {
+TRapport::TAfficheur &afficheur()
+{
+    static TRapport::TAfficheur a;
+    return a;
+}
+} // namespace
+
+void TRapport::FixeAfficheur(TAfficheur a) { afficheur() = std::move(a); }
+
 void TRapport::Affiche()
 {
     Prepare();
+    if (afficheur()) {
+        afficheur()(*this);
+        return;
+    }
     TFrmApercu apercu(m_document, m_pdf, m_nomFichier.isEmpty() ? m_titre : m_nomFichier);
     apercu.exec();
 }

@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 #include <QObject>
+#include <functional>
 
 class QTableWidget;
 class QTreeWidget;
@@ -44,6 +45,10 @@ public:
     const Rapport::TDocumentPose &Prepare();
     // Prepares and opens the preview; returns when it is closed.
     void Affiche();
+    // Tests look at a document instead of its preview: when set, Affiche hands
+    // the prepared report to it. An empty function brings the preview back.
+    using TAfficheur = std::function<void(TRapport &)>;
+    static void FixeAfficheur(TAfficheur afficheur);
     // Prepares and writes the PDF; empty text or the French message of the failure.
     QString ExportePdf(const QString &chemin);
 

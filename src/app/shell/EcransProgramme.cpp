@@ -1,5 +1,7 @@
 #include "app/shell/EcransProgramme.h"
 
+#include "app/canteen/Frm_Reservation.h"
+#include "app/canteen/Frm_Reservation2.h"
 #include "app/shell/CommandesRuban.h"
 
 // One line per screen, under the button of its command (see CommandesRuban).
@@ -8,4 +10,6 @@
 // program together with any registration it would make on its own.
 void EnregistreEcransProgramme()
 {
+    EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
+    EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
 }

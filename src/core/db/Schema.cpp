@@ -239,6 +239,9 @@ QStringList ScriptMiseAJour()
                         "CONSTRAINT PK_TICKET PRIMARY KEY (TICKET_ID))")
       << ajoute("TICKET", "TYPE_PAIEMENT INTEGER")
       << ligneCompteur("TICKET", 0, "TICKET", "TICKET_ID");
+    // A pupil's tickets are read on their own (order and ticket screens): without
+    // an index each read would walk every ticket of every year.
+    s << QStringLiteral("CREATE INDEX INDX_TICKET_ELEVE ON TICKET (ELEVE_ID)");
     s << ligneParametre(110, "0");
     s << ajoute("PRESENCES", "CODE_IMPLANTATION VARCHAR(10)");
     // Pupil photos.

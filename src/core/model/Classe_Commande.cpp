@@ -1,5 +1,8 @@
 #include "core/model/Classe_Commande.h"
 
+#include <QSet>
+#include <QSqlError>
+
 bool TCommande::EstValide() const
 {
     const bool garniture = FLG_JAMBON || FLG_FROMAGE || FLG_JAMBON_FROMAGE;
@@ -63,7 +66,12 @@ void litCommande(const TRowReader &r, const TColonnesCommande &c, TCommande &cmd
 
 } // namespace
 
-TCommandes::TCommandes() { Create(); }
+TCommandes::TCommandes()
+{
+    // Every order of every year is held, and each click writes one.
+    SuiviEcritures = true;
+    Create();
+}
 
 void TCommandes::DefineSQL()
 {
@@ -102,12 +110,46 @@ void TCommandes::WriteItem(int index, TRowBuffer &row)
 
 TCommande *TCommandes::TrouveCommande(int eleveId, const QDate &date) const
 {
+    // Most pupils have no order on a given day: a miss must not rebuild the index.
+    return m_parEleveJour.Trouve(*this, TCleJour{eleveId, date.toJulianDay()}, &TCommandes::cleDe, false);
+}
+
+void TCommandes::RelitCommandesEleve(int eleveId)
+{
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT * FROM COMMANDE WHERE ELEVE_ID = ?")))
+        throw EDistributor(q.lastError().text());
+    q.addBindValue(eleveId);
+    if (!q.exec())
+        throw EDistributor(q.lastError().text());
+    const TRowReader r(q);
+    const TColonnesCommande c(r);
+    QSet<int> lignes;
+    while (q.next()) {
+        const int id = r.Int(c.Id);
+        lignes.insert(id);
+        if (TCommande *tenue = FindById(id)) {
+            litCommande(r, c, *tenue);
+            tenue->State = STATE_UNCHANGED;
+        } else {
+            auto *cmd = new TCommande;
+            litCommande(r, c, *cmd);
+            AppendLoaded(cmd);
+        }
+    }
+    std::vector<TCommande *> parties;
     for (TBaseObject *b : Items()) {
         auto *cmd = static_cast<TCommande *>(b);
-        if (cmd->ELEVE_ID == eleveId && cmd->DATE_COMMANDE == date)
-            return cmd;
+        if (cmd->ELEVE_ID == eleveId && cmd->ID != -1 && !lignes.contains(cmd->ID))
+            parties.push_back(cmd);
     }
-    return nullptr;
+    for (TCommande *cmd : parties) {
+        Detach(cmd);
+        delete cmd;
+    }
+    Reindex();
+    m_parEleveJour.Invalide();
 }
 
 bool TCommandes::EstCommandeValide(int eleveId, const QDate &date) const
@@ -120,10 +162,12 @@ bool TCommandes::EnregistreCommande(TTickets &tickets, TCommande *commande, cons
 {
     if (!commande)
         return false;
+    const bool etaitMembre = Contains(commande);
+    if (etaitMembre && (commande->DATE_COMMANDE != date || commande->ELEVE_ID != tickets.EleveID))
+        m_parEleveJour.Invalide();
     commande->DATE_COMMANDE = date;
     commande->ELEVE_ID = tickets.EleveID;
 
-    const bool etaitMembre = Contains(commande);
     const int ancienId = commande->ID;
     const TEtatsEnAttente commandesAvant = EtatsEnAttente();
     const TTickets::TInstantane ticketsAvant = tickets.Photographie();
@@ -131,6 +175,8 @@ bool TCommandes::EnregistreCommande(TTickets &tickets, TCommande *commande, cons
         RestaureEtats(commandesAvant);
         RendEnregistrement(commande, etaitMembre, ancienId);
         tickets.Restaure(ticketsAvant);
+        // The order read back may hold another pupil or day than the one asked.
+        m_parEleveJour.Invalide();
     };
 
     try {
@@ -201,10 +247,9 @@ QHash<int, const TCommande *> TCommandes::CommandesDuJour(const QDate &date) con
 template<typename Test>
 int TCommandes::compte(const QVector<int> &eleves, const QDate &date, Test test) const
 {
-    const QHash<int, const TCommande *> jour = CommandesDuJour(date);
     int n = 0;
     for (int id : eleves)
-        if (test(jour.value(id, nullptr)))
+        if (test(TrouveCommande(id, date)))
             ++n;
     return n;
 }

@@ -3,6 +3,7 @@
 // pupil and day (UNIQ_COMMANDE). An order that gives a meal uses one of the
 // pupil's tickets; one that takes the meal away releases it.
 #include "core/model/Classe_Ticket.h"
+#include "core/model/IndexPremier.h"
 
 #include <QDate>
 #include <QHash>
@@ -30,7 +31,9 @@ public:
     void CopieValeurs(const TCommande &autre);
 };
 
-// Every order of every day, for all pupils.
+// Every order of every day, for all pupils. The pupil and day of a held order
+// change only through EnregistreCommande: the lookup by pupil and day relies
+// on it.
 class TCommandes : public TDistributorRestaurable<TCommande>
 {
 public:
@@ -39,7 +42,13 @@ public:
     TCommande *DonneCommande(int index) const { return Item(index); }
     TCommande *AjouteCommande(TCommande *commande) { return Add(commande); }
     // The first order, in list order, of that pupil on exactly that day.
+    // Constant time (an index by pupil and day beside the list).
     TCommande *TrouveCommande(int eleveId, const QDate &date) const;
+    // Reads the pupil's orders again as the database holds them (another
+    // workstation may have stored or changed some): held orders take their
+    // row's values, new rows are added, orders whose row has gone are freed.
+    // Throws EDistributor when the rows cannot be read.
+    void RelitCommandesEleve(int eleveId);
     // True when the pupil has no order that day or a valid one.
     bool EstCommandeValide(int eleveId, const QDate &date) const;
 
@@ -78,4 +87,8 @@ private:
     QVector<int> eleves(const QDate &date, Test test) const;
     template<typename Test>
     int compte(const QVector<int> &eleves, const QDate &date, Test test) const;
+
+    using TCleJour = QPair<int, qint64>; // pupil, Julian day
+    static TCleJour cleDe(const TCommande *c) { return {c->ELEVE_ID, c->DATE_COMMANDE.toJulianDay()}; }
+    TIndexPremier<TCommande, TCleJour> m_parEleveJour;
 };

@@ -293,6 +293,8 @@ TBaseObject *TDistributor::Add(TBaseObject *record)
     if (Contains(record)) {
         if (record->State == STATE_UNCHANGED)
             record->State = STATE_MODIFIED;
+        if (SuiviEcritures)
+            m_aEcrire.push_back(record);
         return record;
     }
     if (record->m_collection == this && record->m_enAttente) {
@@ -309,6 +311,8 @@ TBaseObject *TDistributor::Add(TBaseObject *record)
     record->m_collection = this;
     record->m_enAttente = false;
     m_items.push_back(record);
+    if (SuiviEcritures)
+        m_aEcrire.push_back(record);
     ItemIndex = Count() - 1;
     if (m_indexValide) {
         indexRecord(record);
@@ -318,8 +322,46 @@ TBaseObject *TDistributor::Add(TBaseObject *record)
     return record;
 }
 
+void TDistributor::MarqueAEcrire(TBaseObject *record)
+{
+    if (SuiviEcritures && Contains(record))
+        m_aEcrire.push_back(record);
+}
+
+std::vector<int> TDistributor::positionsAEcrire() const
+{
+    std::vector<int> positions;
+    for (TBaseObject *r : m_aEcrire) {
+        if (r->State == STATE_UNCHANGED || !Contains(r))
+            continue;
+        // Records added since the load are at the end of the list.
+        const auto it = std::find(m_items.rbegin(), m_items.rend(), r);
+        if (it != m_items.rend())
+            positions.push_back(int(std::distance(it, m_items.rend())) - 1);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+std::vector<TBaseObject *> TDistributor::EnAttenteDEcriture() const
+{
+    std::vector<TBaseObject *> enAttente;
+    if (SuiviEcritures) {
+        for (int i : positionsAEcrire())
+            enAttente.push_back(m_items[std::size_t(i)]);
+        return enAttente;
+    }
+    for (TBaseObject *r : m_items)
+        if (r->State != STATE_UNCHANGED)
+            enAttente.push_back(r);
+    return enAttente;
+}
+
 void TDistributor::removeFromItems(TBaseObject *record)
 {
+    if (SuiviEcritures)
+        m_aEcrire.erase(std::remove(m_aEcrire.begin(), m_aEcrire.end(), record), m_aEcrire.end());
     // Most removals are of a record just added or shown last: search from the end.
     const auto it = std::find(m_items.rbegin(), m_items.rend(), record);
     if (it != m_items.rend()) {
@@ -470,9 +512,11 @@ bool TDistributor::Save()
                 delete record;
             }
         }
-        const int n = Count();
+        const std::vector<int> positions = SuiviEcritures ? positionsAEcrire() : std::vector<int>();
+        const int n = SuiviEcritures ? int(positions.size()) : Count();
         TRowBuffer row;
-        for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k) {
+            const int i = SuiviEcritures ? positions[std::size_t(k)] : k;
             TBaseObject *record = m_items.at(std::size_t(i));
             enCours = record;
             cleDuCompteur = record->State == STATE_NEW && CounterName != QLatin1String("*");
@@ -508,6 +552,10 @@ bool TDistributor::Save()
             throw EDistributor(QStringLiteral("Erreur inconnue pendant l'enregistrement."));
         }
     }
+    if (SuiviEcritures)
+        m_aEcrire.erase(std::remove_if(m_aEcrire.begin(), m_aEcrire.end(),
+                                       [this](TBaseObject *r) { return r->State == STATE_UNCHANGED || !Contains(r); }),
+                        m_aEcrire.end());
     // The keys are all known now: the records added since the last save no
     // longer need to be looked at apart from the index.
     if (m_indexValide) {

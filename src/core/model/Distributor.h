@@ -163,6 +163,8 @@ public:
     void Detach(TBaseObject *record);
     // Writes every pending change; throws EDistributor on failure.
     bool Save();
+    // The records still to be written (new or modified), in list order.
+    std::vector<TBaseObject *> EnAttenteDEcriture() const;
     void CancelEdits();
     // Leaves no edit pending. The SELECT is not run again: the records in
     // memory are not rebuilt, and writes find their rows by key in the table.
@@ -201,6 +203,15 @@ protected:
 
     // Appends a record read from the database (STATE_UNCHANGED).
     void AppendLoaded(TBaseObject *record);
+    // Set by a collection of many rows whose records change one at a time (the
+    // canteen orders of every year): a save then looks only at the records
+    // given to Add or MarqueAEcrire since the last save instead of walking the
+    // whole list, so that writing one change costs the same however many rows
+    // are held. Such a collection changes its records' states only through
+    // Add, Remove, Save and MarqueAEcrire.
+    bool SuiviEcritures = false;
+    // A record whose state was set back to new or modified outside Add.
+    void MarqueAEcrire(TBaseObject *record);
     // To be called when the ID of a record already saved or loaded is changed
     // outside the collection (records added since the last save are found anyway).
     void Reindex();
@@ -216,6 +227,11 @@ private:
     void unindexRecord(TBaseObject *record, int id);
     void removeFromItems(TBaseObject *record);
     quint64 m_retraits = 0;
+    // SuiviEcritures: the records that may have something to write (a record
+    // may be there twice, or have nothing left to write).
+    std::vector<TBaseObject *> m_aEcrire;
+    // Their positions in Items, ascending, for those that still have to be written.
+    std::vector<int> positionsAEcrire() const;
     QString table() const;
     QSqlQuery &prepared(const QString &sql);
     bool executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);

@@ -113,8 +113,12 @@ public:
             this->AppendLoaded(r);
             return r;
         };
-        for (const auto &l : inst.Lignes)
-            remet(l)->State = l.State;
+        for (const auto &l : inst.Lignes) {
+            T *r = remet(l);
+            r->State = l.State;
+            if (r->State != STATE_UNCHANGED)
+                this->MarqueAEcrire(r);
+        }
         for (const auto &l : inst.Supprimes) {
             T *r = remet(l);
             r->State = l.State;
@@ -130,9 +134,8 @@ public:
     TEtatsEnAttente EtatsEnAttente() const
     {
         TEtatsEnAttente e;
-        for (TBaseObject *b : this->Items())
-            if (b->State != STATE_UNCHANGED)
-                e.Lignes.push_back({b, b->State, b->ID});
+        for (TBaseObject *b : this->EnAttenteDEcriture())
+            e.Lignes.push_back({b, b->State, b->ID});
         e.ItemIndex = this->ItemIndex;
         return e;
     }
@@ -144,6 +147,7 @@ public:
                 continue;
             l.Record->State = l.State;
             l.Record->ID = l.ID;
+            this->MarqueAEcrire(l.Record);
         }
         this->ItemIndex = e.ItemIndex;
         this->Reindex();
@@ -194,9 +198,7 @@ public:
         this->Save();
         bool sansCle = false;
         bool perdu = false;
-        for (TBaseObject *b : this->Items()) {
-            if (b->State == STATE_UNCHANGED)
-                continue;
+        for (TBaseObject *b : this->EnAttenteDEcriture()) {
             if (b->ID == -1)
                 sansCle = true;
             else

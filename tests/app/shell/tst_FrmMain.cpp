@@ -2,6 +2,7 @@
 // normal, teacher, tablet and offline modes, the connection retry dialog and
 // the closing. Registry values and the installation configuration live in a
 // temporary folder; the database is a real one (TestDatabase).
+#include "InstallationEssai.h"
 #include "TestDatabase.h"
 
 #include "app/shell/CommandesRuban.h"
@@ -89,10 +90,7 @@ struct Appels
     ~Appels() { CrochetsDemarrage() = {}; }
 };
 
-void ecritUtilisateur(const QString &nom, const QString &valeur)
-{
-    QVERIFY(Registre::Ecrit(Registre::Racine::Utilisateur, nom, valeur));
-}
+void ecritUtilisateur(const QString &nom, const QString &valeur) { TInstallationEssai::EcritUtilisateur(nom, valeur); }
 
 QStringList captions(const QList<TRibbonPage *> &pages)
 {
@@ -106,51 +104,20 @@ QStringList captions(const QList<TRibbonPage *> &pages)
 class TestFrmMain : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dossier;
-    QString m_conf;
+    TInstallationEssai m_installation;
 
-    void configure(const QMap<QString, QString> &valeurs)
-    {
-        QFile::remove(m_conf);
-        QSettings s(m_conf, QSettings::IniFormat);
-        for (auto it = valeurs.begin(); it != valeurs.end(); ++it)
-            s.setValue(it.key(), it.value());
-        s.setValue(QStringLiteral("Base/Utilisateur"), TestDatabase::Utilisateur());
-        s.setValue(QStringLiteral("Base/MotDePasse"), TestDatabase::MotDePasse());
-    }
-
+    void configure(const QMap<QString, QString> &valeurs) { m_installation.Configure(valeurs); }
     // The installation points at the test database (a local file, or the CI server).
-    void pointeSur(TestDatabase &db)
-    {
-        if (TestDatabase::ModeServeur()) {
-            configure({{QStringLiteral("Base/Nom"), db.Chemin()}});
-            ecritUtilisateur(QStringLiteral("Serveur"), db.Hote());
-        } else {
-            configure({{QStringLiteral("Base/Fichier"), db.Chemin()}});
-        }
-    }
+    void pointeSur(TestDatabase &db) { m_installation.PointeSur(db); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dossier.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dossier.path() + "/utilisateur");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_dossier.path() + "/systeme");
-        m_conf = m_dossier.path() + "/scolaro.conf";
-        qputenv("SCOLARO_CONF", QFile::encodeName(m_conf));
-    }
-
     void init()
     {
-        for (auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
-            QSettings s(QSettings::NativeFormat, scope, QStringLiteral("Brelimar"), QStringLiteral("Kalistra"));
-            s.clear();
-            s.sync();
-        }
+        m_installation.EffaceRegistre();
         GlobalVar() = TGlobalVar{};
         Interaction::ReinitialiseTerminaison();
         // No database unless a test points at one: an attempt would fail.
-        configure({{QStringLiteral("Base/Fichier"), m_dossier.path() + "/absent/PRESENCES.fdb"}});
+        m_installation.SansBase();
     }
 
     void ribbonPages_data()
@@ -397,7 +364,7 @@ private slots:
         TestInteraction ui;
         Appels appels;
         Automate a;
-        const QString dossier = m_dossier.path() + "/plus-tard";
+        const QString dossier = m_installation.Dossier() + "/plus-tard";
         configure({{QStringLiteral("Base/Fichier"), dossier + "/PRESENCES.fdb"}});
         a.actions << [&](TTaskDialog &d) {
             QVERIFY(QDir().mkpath(dossier));

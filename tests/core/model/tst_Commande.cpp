@@ -3,6 +3,8 @@
 
 #include "core/model/Classe_Commande.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -233,6 +235,101 @@ private slots:
         QCOMPARE(t.CalculSolde(), 1);
         QVERIFY(db.Scalar("SELECT DATE_UTILISATION FROM TICKET").isNull());
         QVERIFY(!cmds.Contains(c.get()));
+    }
+
+    // The lookup by pupil and day gives the first order in list order, also
+    // after orders are added, removed, moved to another day or put back.
+    void lookupByPupilAndDay()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        db.Exec("INSERT INTO COMMANDE (COMMANDE_ID, ELEVE_ID, DATE_COMMANDE, FLG_REPAS) VALUES (1, 41, ?, 1)", {kJour});
+        db.Exec("INSERT INTO COMMANDE (COMMANDE_ID, ELEVE_ID, DATE_COMMANDE, FLG_SANDWICH) VALUES (2, 42, ?, 1)",
+                {kJour});
+        TCommandes cmds;
+        TCommande *stockee = cmds.TrouveCommande(41, kJour);
+        QVERIFY(stockee && stockee->ID == 1);
+        QCOMPARE(cmds.TrouveCommande(42, kJour)->ID, 2);
+        QVERIFY(!cmds.TrouveCommande(41, kJour.addDays(1)));
+        QVERIFY(!cmds.TrouveCommande(43, kJour));
+
+        // A second order of the same pupil and day held in memory: the first stays the answer.
+        auto *double_ = nouvelleCommande(false, true);
+        double_->ELEVE_ID = 41;
+        double_->DATE_COMMANDE = kJour;
+        cmds.AjouteCommande(double_);
+        QCOMPARE(cmds.TrouveCommande(41, kJour), stockee);
+        cmds.Remove(stockee);
+        QCOMPARE(cmds.TrouveCommande(41, kJour), double_);
+        cmds.AjouteCommande(stockee); // back from the deletions, after the other one
+        QCOMPARE(cmds.TrouveCommande(41, kJour), double_);
+        cmds.Detach(double_);
+        delete double_;
+        QCOMPARE(cmds.TrouveCommande(41, kJour), stockee);
+
+        // A held order stored on another day is found there, and no longer on its old day.
+        TTickets t(41);
+        QVERIFY(cmds.EnregistreCommande(t, stockee, kJour.addDays(7), euros(4)));
+        QCOMPARE(cmds.TrouveCommande(41, kJour.addDays(7)), stockee);
+        QVERIFY(!cmds.TrouveCommande(41, kJour));
+        // A failed move leaves it on the day it is stored on.
+        BloqueEcritures(db, QStringLiteral("TICKET"));
+        QVERIFY_THROWS_EXCEPTION(EDistributor, cmds.EnregistreCommande(t, stockee, kJour.addDays(14), euros(4)));
+        QCOMPARE(stockee->DATE_COMMANDE, kJour.addDays(7));
+        QCOMPARE(cmds.TrouveCommande(41, kJour.addDays(7)), stockee);
+        QVERIFY(!cmds.TrouveCommande(41, kJour.addDays(14)));
+        QCOMPARE(cmds.CalculNbRepas({41, 42}, kJour.addDays(7)), 1);
+        QCOMPARE(cmds.CalculNbSandwichs({41, 42}, kJour), 1);
+    }
+
+    // Another workstation stored, changed and deleted orders of a pupil: read
+    // again, the pupil's orders are as stored; the other pupils' are untouched.
+    void ordersOfAPupilReadAgain()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        db.Exec("INSERT INTO COMMANDE (COMMANDE_ID, ELEVE_ID, DATE_COMMANDE, FLG_REPAS) VALUES (1, 51, ?, 1)", {kJour});
+        db.Exec("INSERT INTO COMMANDE (COMMANDE_ID, ELEVE_ID, DATE_COMMANDE, FLG_REPAS) VALUES (2, 51, ?, 1)",
+                {kJour.addDays(1)});
+        db.Exec("INSERT INTO COMMANDE (COMMANDE_ID, ELEVE_ID, DATE_COMMANDE, FLG_REPAS) VALUES (3, 52, ?, 1)", {kJour});
+        TCommandes cmds;
+        TCommande *gardee = cmds.TrouveCommande(51, kJour);
+        QVERIFY(gardee);
+
+        TDataModule1 autre;
+        autre.OuvreBase(db.Hote(), db.Chemin(), TestDatabase::Utilisateur(), TestDatabase::MotDePasse(), false);
+        auto execAutre = [&](const QString &sql, const QVariantList &v) {
+            QSqlQuery q(autre.Database());
+            QVERIFY(q.prepare(sql));
+            for (const QVariant &x : v)
+                q.addBindValue(x);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        };
+        execAutre("UPDATE COMMANDE SET FLG_REPAS = NULL, FLG_SANDWICH = 1, FLG_JAMBON = 1 WHERE COMMANDE_ID = 1", {});
+        execAutre("DELETE FROM COMMANDE WHERE COMMANDE_ID = 2", {});
+        execAutre("INSERT INTO COMMANDE (COMMANDE_ID, ELEVE_ID, DATE_COMMANDE, FLG_DAGO) VALUES (4, 51, ?, 1)",
+                  {kJour.addDays(2)});
+        execAutre("UPDATE COMMANDE SET FLG_REPAS = NULL WHERE COMMANDE_ID = 3", {});
+
+        cmds.RelitCommandesEleve(51);
+        QCOMPARE(cmds.TrouveCommande(51, kJour), gardee); // the same record, its row's values
+        QVERIFY(!gardee->FLG_REPAS && gardee->FLG_SANDWICH && gardee->FLG_JAMBON);
+        QCOMPARE(gardee->State, quint8(STATE_UNCHANGED));
+        QVERIFY(!cmds.TrouveCommande(51, kJour.addDays(1)));
+        QVERIFY(cmds.TrouveCommande(51, kJour.addDays(2)) && cmds.TrouveCommande(51, kJour.addDays(2))->FLG_DAGO);
+        QVERIFY(cmds.TrouveCommande(52, kJour)->FLG_REPAS);
+        QCOMPARE(cmds.Count(), 3);
+        QVERIFY(cmds.FindById(4));
+        QVERIFY(!cmds.FindById(2));
+
+        // Read again, a change goes through: nothing is written twice or lost.
+        TTickets t(51);
+        TCommande *roll = cmds.TrouveCommande(51, kJour.addDays(2));
+        roll->FLG_DAGO = false;
+        roll->FLG_REPAS = true;
+        QVERIFY(cmds.EnregistreCommande(t, roll, kJour.addDays(2), euros(4)));
+        QCOMPARE(compte(db, "SELECT COUNT(*) FROM COMMANDE WHERE ELEVE_ID = 51"), 2);
+        QCOMPARE(compte(db, "SELECT COUNT(*) FROM COMMANDE WHERE COMMANDE_ID = 4 AND FLG_REPAS = 1"), 1);
     }
 
     void countsOfAClassForADay()

@@ -1,0 +1,3 @@
+#include "app/canteen/Frm_Reservation2.h"
+
+TFrmReservation2::TFrmReservation2(QWidget *parent) : TFrmReservationCommune(TVarianteReservation::Actuelle, parent) {}

@@ -2,6 +2,7 @@
 
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
+#include "app/pupilfile/Frm_Signaletique.h"
 #include "app/shell/CommandesRuban.h"
 
 // One line per screen, under the button of its command (see CommandesRuban).
@@ -10,6 +11,7 @@
 // program together with any registration it would make on its own.
 void EnregistreEcransProgramme()
 {
+    EnregistreEcran<TFrmSignaletique>(QStringLiteral("AdvGlowButton2")); // Élèves
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
 }

@@ -2,29 +2,42 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 
-TBandeauTitre::TBandeauTitre(const QString &titre, const QIcon &icone, QWidget *parent) : QFrame(parent)
+TBandeauTitre::TBandeauTitre(const QString &titre, const QIcon &icone, QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("BandeauTitre"));
-    setFixedHeight(44);
-    setStyleSheet(QStringLiteral("#BandeauTitre { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                 "stop:0 rgb(157, 185, 223), stop:1 rgb(211, 223, 241)); "
-                                 "border-bottom: 1px solid rgb(157, 185, 223); }"));
+    setFixedHeight(40);
     auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(8, 4, 8, 4);
+    l->setContentsMargins(8, 2, 8, 2);
     l->setSpacing(8);
-    auto *image = new QLabel(this);
+    m_icone = new QLabel(this);
     if (!icone.isNull())
-        image->setPixmap(icone.pixmap(32, 32));
-    image->setFixedSize(32, 32);
-    l->addWidget(image);
+        m_icone->setPixmap(icone.pixmap(32, 32));
+    else
+        m_icone->hide();
+    l->addWidget(m_icone);
     m_titre = new QLabel(titre, this);
+    m_titre->setObjectName(QStringLiteral("titreBandeau"));
     QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(14);
+    f.setPointSize(13);
     f.setBold(true);
     m_titre->setFont(f);
-    m_titre->setStyleSheet(QStringLiteral("color: rgb(21, 66, 139); background: transparent;"));
+    QPalette p = m_titre->palette();
+    p.setColor(QPalette::WindowText, QColor(21, 66, 139));
+    m_titre->setPalette(p);
     l->addWidget(m_titre, 1);
 }
 
+void TBandeauTitre::FixeTitre(const QString &titre) { m_titre->setText(titre); }
+
 QString TBandeauTitre::Titre() const { return m_titre->text(); }
+
+void TBandeauTitre::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient degrade(0, 0, 0, height());
+    degrade.setColorAt(0, QColor(157, 185, 223));
+    degrade.setColorAt(1, QColor(211, 223, 241));
+    p.fillRect(rect(), degrade);
+}

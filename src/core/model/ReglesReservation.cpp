@@ -135,12 +135,13 @@ TPrix PrixRepas(TVarianteReservation variante, int niveau, const TLecteurParamet
                           .arg(nomParametre(numero));
         return prix;
     }
-    prix.Montant = TMoney::Parse(texte);
+    QString raison;
+    prix.Montant = TMoney::Parse(texte, &raison);
     if (!prix.Montant)
-        prix.Erreur = QStringLiteral("Le paramètre %1 (%2) contient « %3 », qui n'est pas un montant : "
-                                     "la commande n'est pas enregistrée.\nCorrigez-le dans les paramètres.")
+        prix.Erreur = QStringLiteral("Le paramètre %1 (%2) n'est pas un montant accepté : la commande n'est pas "
+                                     "enregistrée.\n%3\nCorrigez-le dans les paramètres.")
                           .arg(numero)
-                          .arg(nomParametre(numero), texte.trimmed());
+                          .arg(nomParametre(numero), raison);
     return prix;
 }
 

@@ -178,8 +178,15 @@ private slots:
                "Complétez-le dans les paramètres.";
         QTest::newRow("actuel, 102 pas un montant")
             << V::Actuelle << int(NIVEAU_MATERNEL) << "2,80" << "trois" << ""
-            << "Le paramètre 102 (prix du repas en primaire) contient « trois », qui n'est pas un montant : "
-               "la commande n'est pas enregistrée.\nCorrigez-le dans les paramètres.";
+            << "Le paramètre 102 (prix du repas en primaire) n'est pas un montant accepté : la commande n'est pas "
+               "enregistrée.\n« trois » n'est pas un montant : tapez par exemple 1234,56 ou 1 234,56.\n"
+               "Corrigez-le dans les paramètres.";
+        // Read by the amount parser, whatever the workstation's locale: "3.100" may be 3,10 or 3100.
+        QTest::newRow("actuel, 102 ambigu")
+            << V::Actuelle << int(NIVEAU_PRIMAIRE) << "" << "3.100" << ""
+            << "Le paramètre 102 (prix du repas en primaire) n'est pas un montant accepté : la commande n'est pas "
+               "enregistrée.\n« 3.100 » peut se lire 3,1 € ou 3100 € : tapez 3,1 (virgule pour les décimales) "
+               "ou 3100 (sans point pour les milliers).\nCorrigez-le dans les paramètres.";
         QTest::newRow("actuel, 102 vide") << V::Actuelle << int(NIVEAU_PRIMAIRE) << "2,80" << "" << ""
                                           << "Le paramètre 102 (prix du repas en primaire) est vide : la commande "
                                              "n'est pas enregistrée.\nComplétez-le dans les paramètres.";

@@ -49,8 +49,6 @@ case "${1:-}" in
       ln -s "$ROOT/$f" "$DIR/$f"
     done
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    # SecurityDatabase: without it the engine keeps using the machine's own
-    # security database (a compiled-in path), whatever the folder holds.
     cat > "$DIR/firebird.conf" <<CONF
 UdfAccess = None
 RemoteBindAddress = 127.0.0.1

@@ -93,10 +93,11 @@ void TCommandes::LoadFromQuery(QSqlQuery &query)
     }
 }
 
-void TCommandes::LitEnregistrement(const QSqlQuery &q, TCommande &record)
+void TCommandes::ReadItem(const QSqlQuery &query, TBaseObject *record)
 {
-    const TRowReader r(q);
-    litCommande(r, TColonnesCommande(r), record);
+    auto &rec = *static_cast<TCommande *>(record);
+    const TRowReader r(query);
+    litCommande(r, TColonnesCommande(r), rec);
 }
 
 void TCommandes::WriteItem(int index, TRowBuffer &row)
@@ -106,6 +107,13 @@ void TCommandes::WriteItem(int index, TRowBuffer &row)
     row.SetInt(QStringLiteral("ELEVE_ID"), cmd->ELEVE_ID);
     for (int i = 0; i < kNbDrapeaux; ++i)
         row.SetFlag(QLatin1String(kColonnesDrapeaux[i]), cmd->*kDrapeaux[i]);
+}
+
+QString TCommandes::DuplicateMessage(const TBaseObject *record) const
+{
+    return QStringLiteral("Une commande de cet élève pour le %1 a déjà été enregistrée sur un autre poste : "
+                          "rien n'a été enregistré.")
+        .arg(static_cast<const TCommande *>(record)->DATE_COMMANDE.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TCommande *TCommandes::TrouveCommande(int eleveId, const QDate &date) const
@@ -118,25 +126,29 @@ void TCommandes::RelitCommandesEleve(int eleveId)
 {
     QSqlQuery q(Database());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT * FROM COMMANDE WHERE ELEVE_ID = ?")))
+    // With each row's version, as the loading reads it, so that a later write
+    // of these orders is guarded by what was read here.
+    if (!q.prepare(QStringLiteral("SELECT COMMANDE.*, COMMANDE.RDB$RECORD_VERSION AS VERSION_LIGNE FROM COMMANDE "
+                                  "WHERE ELEVE_ID = ?")))
         throw EDistributor(q.lastError().text());
     q.addBindValue(eleveId);
     if (!q.exec())
         throw EDistributor(q.lastError().text());
     const TRowReader r(q);
     const TColonnesCommande c(r);
+    const int version = r.Column("VERSION_LIGNE");
     QSet<int> lignes;
     while (q.next()) {
         const int id = r.Int(c.Id);
         lignes.insert(id);
-        if (TCommande *tenue = FindById(id)) {
-            litCommande(r, c, *tenue);
-            tenue->State = STATE_UNCHANGED;
-        } else {
-            auto *cmd = new TCommande;
-            litCommande(r, c, *cmd);
+        TCommande *cmd = FindById(id);
+        if (!cmd) {
+            cmd = new TCommande;
             AppendLoaded(cmd);
         }
+        litCommande(r, c, *cmd);
+        cmd->State = STATE_UNCHANGED;
+        SetVersion(cmd, r.Int64(version));
     }
     std::vector<TCommande *> parties;
     for (TBaseObject *b : Items()) {

@@ -543,7 +543,9 @@ private slots:
         }
 
         clic(*w, LEA, 3);
-        QCOMPARE(m_ui->Messages.size(), 1);
+        QCOMPARE(m_ui->Messages, QStringList{QStringLiteral("Une commande de cet élève pour le 06/10/2025 a déjà "
+                                                            "été enregistrée sur un autre poste : rien n'a été "
+                                                            "enregistré.")});
         // Nothing of this click is stored; the other workstation's order is shown.
         QCOMPARE(CommandeStockee(db(), 11, kLundi), QStringLiteral("R"));
         QCOMPARE(TicketsStockes(db(), 11), QStringList{"2025-09-01|2025-10-06|2.80"});

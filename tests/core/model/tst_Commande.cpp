@@ -330,6 +330,17 @@ private slots:
         QVERIFY(cmds.EnregistreCommande(t, roll, kJour.addDays(2), euros(4)));
         QCOMPARE(compte(db, "SELECT COUNT(*) FROM COMMANDE WHERE ELEVE_ID = 51"), 2);
         QCOMPARE(compte(db, "SELECT COUNT(*) FROM COMMANDE WHERE COMMANDE_ID = 4 AND FLG_REPAS = 1"), 1);
+        // The order changed elsewhere and read again is written over what was read, not refused.
+        gardee->FLG_FROMAGE = true;
+        QVERIFY(cmds.EnregistreCommande(t, gardee, kJour, euros(4)));
+        QCOMPARE(compte(db, "SELECT COUNT(*) FROM COMMANDE WHERE COMMANDE_ID = 1 AND FLG_FROMAGE = 1 "
+                            "AND FLG_SANDWICH = 1"),
+                 1);
+        // A third change elsewhere after the re-read is still refused.
+        execAutre("UPDATE COMMANDE SET FLG_BEURRE = 1 WHERE COMMANDE_ID = 1", {});
+        gardee->FLG_JAMBON = false;
+        QVERIFY_THROWS_EXCEPTION(EDistributor, cmds.EnregistreCommande(t, gardee, kJour, euros(4)));
+        QCOMPARE(compte(db, "SELECT COUNT(*) FROM COMMANDE WHERE COMMANDE_ID = 1 AND FLG_JAMBON = 1"), 1);
     }
 
     void countsOfAClassForADay()

@@ -2,8 +2,10 @@
 // one school year of orders and tickets, then three: a class of 30 gets a
 // month of orders through the click path (a hot meal ticked for each pupil on
 // each school day), then the month is stepped through day by day. Time per
-// click and per day shown (medians, the machine may be busy); neither may grow
-// with the orders stored (3 years against 1 within 20 %).
+// click and per day shown, as medians of the elapsed time and of the CPU time
+// of the process (the engine runs in it; its CPU time does not count the waits
+// of a busy machine's disk and processors); neither may grow with the orders
+// stored (3 years against 1 within 20 %).
 #include "CantineFixture.h"
 #include "SyntheticCanteen.h"
 #include "SyntheticSchool.h"
@@ -23,10 +25,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <time.h>
 
 namespace {
 
 double ms(qint64 ns) { return double(ns) / 1e6; }
+
+// CPU time of the whole process (every thread of the embedded engine too).
+qint64 cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 double mediane(std::vector<qint64> v)
 {
@@ -39,8 +50,8 @@ struct Mesure
     int commandes = 0;
     int clics = 0;
     int jours = 0;
-    double parClic = 0;
-    double parJour = 0;
+    double parClic = 0, cpuClic = 0;
+    double parJour = 0, cpuJour = 0;
     double premierAffichage = 0;
 };
 
@@ -68,7 +79,7 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, int comman
     const std::set<QDate> ecole2(ecole.JoursDeClasse().begin(), ecole.JoursDeClasse().end());
     Mesure m;
     m.commandes = commandes;
-    std::vector<qint64> clics, jours;
+    std::vector<qint64> clics, jours, cpuClics, cpuJours;
     bool premier = true;
     for (const int mois : {3, 5}) {
         const QDate debut(n + 1, mois, 1), fin = debut.addMonths(1).addDays(-1);
@@ -86,9 +97,11 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, int comman
             for (QDate jour = debut; jour <= fin; jour = w.Jour()) {
                 if (ecole2.count(jour))
                     for (int ligne = 0; ligne < 30; ++ligne) {
+                        const qint64 cpu = cpuNs();
                         t.restart();
                         w.grdEleveClickCell(ligne, 1);
                         clics.push_back(t.nsecsElapsed());
+                        cpuClics.push_back(cpuNs() - cpu);
                     }
                 w.btnAvanceDateClick();
             }
@@ -100,15 +113,19 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, int comman
         choisitClasse(w);
         QElapsedTimer t;
         while (w.Jour() < fin) {
+            const qint64 cpu = cpuNs();
             t.start();
             w.btnAvanceDateClick();
             jours.push_back(t.nsecsElapsed());
+            cpuJours.push_back(cpuNs() - cpu);
         }
     }
     m.clics = int(clics.size());
     m.jours = int(jours.size());
     m.parClic = mediane(clics);
     m.parJour = mediane(jours);
+    m.cpuClic = mediane(cpuClics);
+    m.cpuJour = mediane(cpuJours);
     const int tenues = g.Eleves->DonneCommandes()->Count();
     if (tenues != commandes + m.clics)
         std::fprintf(stderr, "expected %d orders, %d held\n", commandes + m.clics, tenues);
@@ -122,8 +139,10 @@ void affiche(int annees, const Mesure &m)
     const char *s = annees > 1 ? "s" : "";
     std::printf("orders stored: %d (%d school year%s); first showing of the class %.1f ms\n", m.commandes, annees, s,
                 m.premierAffichage);
-    std::printf("click, %d year%s of orders: %.2f ms per click (median of %d)\n", annees, s, m.parClic, m.clics);
-    std::printf("day shown, %d year%s of orders: %.2f ms per day (median of %d)\n", annees, s, m.parJour, m.jours);
+    std::printf("click, %d year%s of orders: %.2f ms per click, %.2f ms CPU (medians of %d)\n", annees, s,
+                m.parClic, m.cpuClic, m.clics);
+    std::printf("day shown, %d year%s of orders: %.2f ms per day, %.2f ms CPU (medians of %d)\n", annees, s,
+                m.parJour, m.cpuJour, m.jours);
 }
 
 } // namespace
@@ -166,8 +185,10 @@ int main(int argc, char **argv)
 
     affiche(1, un);
     affiche(3, trois);
-    std::printf("click, 3 years / 1 year: %.2f (limit 1.20)\n", trois.parClic / un.parClic);
-    std::printf("day shown, 3 years / 1 year: %.2f (limit 1.20)\n", trois.parJour / un.parJour);
+    std::printf("click, 3 years / 1 year: elapsed %.2f, CPU %.2f (limit 1.20)\n", trois.parClic / un.parClic,
+                trois.cpuClic / un.cpuClic);
+    std::printf("day shown, 3 years / 1 year: elapsed %.2f, CPU %.2f (limit 1.20)\n", trois.parJour / un.parJour,
+                trois.cpuJour / un.cpuJour);
     if (!ui.Messages.isEmpty())
         std::fprintf(stderr, "messages: %s\n", qPrintable(ui.Messages.join(QLatin1String(" / "))));
     return 0;

@@ -31,18 +31,6 @@ QColor couleur(quint32 rgb) { return QColor(int(rgb >> 16) & 0xFF, int(rgb >> 8)
 
 QString lecteurParametre(int numero) { return GlobalVar().Parametre(numero); }
 
-// The ticket balance of a pupil; none when its tickets cannot be read (the
-// user has been told).
-std::optional<int> soldeTickets(TEleve *eleve)
-{
-    try {
-        return eleve->DonneTickets()->CalculSolde();
-    } catch (const EScolaro &e) {
-        Interaction::Courante().Erreur(e.Message());
-    }
-    return std::nullopt;
-}
-
 QLabel *etiquette(const QString &texte, QWidget *parent, bool gras = false)
 {
     auto *l = new QLabel(texte, parent);
@@ -203,6 +191,7 @@ void TFrmReservationCommune::FormShow()
     m_jour = Horloge::Aujourdhui();
     m_classe = nullptr;
     m_verrou = false;
+    m_soldesTickets.clear();
     lblDate->setText(FormatDayMonthWithWeekday(m_jour));
     grdEleve->hide();
     Panel1->hide();
@@ -226,7 +215,11 @@ void TFrmReservationCommune::ecritEntetes()
     grdEleve->setHorizontalHeaderLabels(entetes);
 }
 
-void TFrmReservationCommune::cmbClasseChange() { afficheClasse(); }
+void TFrmReservationCommune::cmbClasseChange()
+{
+    m_soldesTickets.clear();
+    afficheClasse();
+}
 
 void TFrmReservationCommune::afficheClasse()
 {
@@ -268,6 +261,23 @@ TEleve *TFrmReservationCommune::EleveDeLigne(int ligne) const
     if (!m_classe || ligne < 0 || ligne >= grdEleve->rowCount())
         return nullptr;
     return static_cast<TEleve *>(const_cast<void *>(ControlHelpers::CellObject(grdEleve, ligne, 0)));
+}
+
+std::optional<int> TFrmReservationCommune::soldeTickets(TEleve *eleve)
+{
+    // A pupil's tickets change only by the clicks on its row: the balance is
+    // counted once over its whole history, not at every day shown.
+    const auto connu = m_soldesTickets.constFind(eleve);
+    if (connu != m_soldesTickets.constEnd())
+        return *connu;
+    try {
+        const int solde = eleve->DonneTickets()->CalculSolde();
+        m_soldesTickets.insert(eleve, solde);
+        return solde;
+    } catch (const EScolaro &e) {
+        Interaction::Courante().Erreur(e.Message());
+    }
+    return std::nullopt;
 }
 
 bool TFrmReservationCommune::cocheeALEcran(int ligne, int colonne) const
@@ -412,6 +422,7 @@ void TFrmReservationCommune::grdEleveClickCell(int ligne, int colonne)
 
     bool enregistre = false;
     QString erreur;
+    m_soldesTickets.remove(eleve);
     try {
         enregistre = eleve->EnregistreCommande(commande, m_jour, *prix.Montant);
     } catch (const EScolaro &e) {
@@ -453,6 +464,7 @@ void TFrmReservationCommune::relitEleve(TEleve *eleve)
     try {
         eleve->Owner->DonneCommandes()->RelitCommandesEleve(eleve->ID);
         eleve->LibereTickets();
+        m_soldesTickets.remove(eleve);
     } catch (const EScolaro &e) {
         Interaction::Courante().Erreur(e.Message());
     }

@@ -9,6 +9,8 @@
 #include "core/model/ReglesReservation.h"
 
 #include <QDate>
+#include <QHash>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -79,11 +81,15 @@ private:
     // holds them, shown again.
     void relitEleve(TEleve *eleve);
     bool cocheeALEcran(int ligne, int colonne) const;
+    // The ticket balance of a pupil; none when its tickets cannot be read (the
+    // user has been told).
+    std::optional<int> soldeTickets(TEleve *eleve);
 
     const TVarianteReservation m_variante;
     QDate m_jour;
     TClasse *m_classe = nullptr;
     bool m_verrou = false;
+    QHash<const TEleve *, int> m_soldesTickets;
 };
 
 class TFrmReservation : public TFrmReservationCommune

@@ -1,5 +1,6 @@
 #include "app/shell/Application.h"
 
+#include "core/db/CreationBase.h"
 #include "core/db/DatabaseConnector.h"
 #include "app/shell/DataRessources.h"
 #include "app/shell/EcransProgramme.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QScreen>
+#include <QTextStream>
 #include <QTimer>
 
 TFabriquePrintWizard &FabriquePrintWizard()
@@ -42,8 +44,23 @@ void programmeCapture(TFrmMain &fenetre)
 }
 } // namespace
 
+namespace {
+// "scolaro --creer-base": no window, what was done on the standard output,
+// a refusal on the error output.
+int creeBase(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const CreationBase::TCompteRendu r = CreationBase::CreeBaseConfiguree();
+    QTextStream(r.Code == 0 ? stdout : stderr) << r.Texte << Qt::endl;
+    return r.Code;
+}
+} // namespace
+
 int LanceApplication(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], CreationBase::Option) == 0)
+            return creeBase(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gestion des Scolaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gestion des Scolaro"));

@@ -217,6 +217,8 @@ private:
     void selectionne(QTreeWidgetItem *node);
     bool chercheDepuis(QTreeWidgetItem *depart);
     void montreErreur(const QString &message);
+    // The statements of the upgrade that failed for a real reason, once per run.
+    void signaleMiseAJour();
     // The exit notification, unless the focused control belongs to the hosted
     // screen about to close (which writes it itself).
     void ecritChampHorsEcran();
@@ -225,6 +227,7 @@ private:
     bool m_demarre = false;
     bool m_parametresCharges = false;
     bool m_ferme = false;
+    bool m_miseAJourSignalee = false;
     QPointer<TFrmTravail> m_ecran;
     QSet<QToolButton *> m_desactivees;
 };

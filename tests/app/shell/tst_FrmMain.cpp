@@ -493,6 +493,76 @@ private slots:
         QCOMPARE(appels.parametres, 0);
     }
 
+    // The server answers but has no such database: the detail says so and
+    // names the option that creates it; another failure keeps the usual one.
+    void connectionDetailTellsAMissingDatabase_data()
+    {
+        QTest::addColumn<bool>("absente");
+        QTest::newRow("database missing on the server") << true;
+        QTest::newRow("server unreachable") << false;
+    }
+
+    void connectionDetailTellsAMissingDatabase()
+    {
+        QFETCH(bool, absente);
+        if (absente && !TestDatabase::ModeServeur())
+            QSKIP("needs a database server");
+        TestInteraction ui;
+        Appels appels;
+        Automate a;
+        const QString chemin = m_dossier.path() + "/absente/PRESENCES.fdb";
+        configure({{QStringLiteral("Base/Nom"), chemin}});
+        ecritUtilisateur(QStringLiteral("Serveur"), absente ? TestDatabase::HoteTest() : kPortFerme);
+        a.actions << [](TTaskDialog &d) { d.ClickButton(101); };
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QCOMPARE(a.vus.size(), 1);
+        const Automate::Vu &vu = a.vus.first();
+        QCOMPARE(vu.instruction, QStringLiteral("Erreur de connexion au serveur de données"));
+        QCOMPARE(vu.boutons, (QStringList{"Réessayer", "Annuler"}));
+        if (absente) {
+            QVERIFY2(vu.details.startsWith(QStringLiteral("La base de données « %1 » n'existe pas sur ce serveur.")
+                                               .arg(chemin)),
+                     qPrintable(vu.details));
+            QVERIFY2(vu.details.contains(QStringLiteral("<b>scolaro --creer-base</b>")), qPrintable(vu.details));
+        } else {
+            QVERIFY(vu.details.startsWith(QStringLiteral("Veuillez vérifier si :<br>1. Le nom du serveur")));
+        }
+        QVERIFY(vu.details.endsWith(QStringLiteral(
+            "\r\nActions:<BR><A href=\"A\">Cliquez ici afin de modifier le nom du serveur de données.</A>")));
+        QCOMPARE(ui.Terminaisons, 1);
+    }
+
+    // A statement of the upgrade that fails for a real reason is told once,
+    // in French, naming it; going offline and online again does not repeat it.
+    void failedUpgradeIsToldOnce()
+    {
+        TestDatabase db;
+        db.Exec(QStringLiteral("CREATE EXCEPTION E_ESSAI 'modification refusée'"));
+        db.Exec(QStringLiteral("CREATE TRIGGER T_ESSAI FOR LISTE_FRAIS BEFORE UPDATE AS BEGIN EXCEPTION E_ESSAI; END"));
+        db.Exec(QStringLiteral("INSERT INTO LISTE_FRAIS (LISTEFRAIS_ID, LIBELLE, COUT) VALUES (1, 'Piscine', 3.5)"));
+        TestInteraction ui;
+        pointeSur(db);
+        Appels appels;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(ui.Messages.size(), 1);
+        const QString m = ui.Messages.first();
+        QVERIFY2(m.startsWith(QStringLiteral("La mise à jour de la base de données n'a pas pu exécuter une instruction :")),
+                 qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("Instruction : UPDATE LISTE_FRAIS SET ANNEE_SCOLAIRE = 2015")), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("modification refusée")), qPrintable(m));
+        // The start-up went on.
+        QCOMPARE(appels.annees, QList<int>{2024});
+        w.PasseHorsLigne();
+        w.PasseEnLigne();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(ui.Messages.size(), 1);
+    }
+
     // Closing while a field is being edited writes it before the collections go.
     void closingWritesTheFieldBeingEdited()
     {

@@ -149,6 +149,8 @@ void TFrmMain::construitPanneaux()
     btnAnneeScolaire->setFixedHeight(41);
     btnAnneeScolaire->setIcon(icone(QStringLiteral("annee")));
     btnAnneeScolaire->setIconSize(QSize(32, 32));
+    // Until a school year is loaded (the start-up loads the current one).
+    btnAnneeScolaire->setText(QStringLiteral("Aucune année chargée"));
     annee->addWidget(btnAnneeScolaire);
     arbre->addWidget(PanAnneeScolaire);
 

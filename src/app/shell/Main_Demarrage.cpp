@@ -147,31 +147,57 @@ void TFrmMain::Initialise()
         return;
 
     TCrochetsDemarrage &c = CrochetsDemarrage();
+    // Each step that fails is told in the standard error box. Without the
+    // settings or the school year nothing of a year is loaded: the window
+    // stays with the layout of its mode, the commands of the school year
+    // disabled, until a year is chosen from the year menu.
+    bool charger = false;
     try {
         if (c.ChargeParametres)
             c.ChargeParametres();
         m_parametresCharges = true;
         if (c.AnneeScolaireParametre)
             GlobalVar().AnneeScolaire = c.AnneeScolaireParametre();
-        if (c.ChargeTarifs)
-            c.ChargeTarifs();
-        GlobalVar().DossierTemp = GetTempFolder();
-        if (!c.ModuleRepasActif || !c.ModuleRepasActif())
-            Ribbon->SetTabVisible(pgRepas, false);
-        if (GlobalVar().Tablette) {
-            Ribbon->SetTabVisible(PgEleve, false);
-            Ribbon->SetTabVisible(PgParametre, false);
-            PanTree->hide();
-            Ribbon->SetTabVisible(pgRepas3, true);
-            Ribbon->SetActivePage(pgRepas3);
-        } else {
-            Ribbon->SetTabVisible(pgRepas3, false);
-        }
-        ChargeAnneeScolaire(GlobalVar().AnneeScolaire);
+        charger = true;
     } catch (const EScolaro &e) {
         montreErreur(e.Message());
     } catch (const std::exception &e) {
         montreErreur(QString::fromUtf8(e.what()));
+    }
+    // The tariffs and the temporary folder belong to no school year: a year
+    // chosen later from the menu needs them as the start-up's own would.
+    if (m_parametresCharges) {
+        try {
+            if (c.ChargeTarifs)
+                c.ChargeTarifs();
+            GlobalVar().DossierTemp = GetTempFolder();
+        } catch (const EScolaro &e) {
+            charger = false;
+            montreErreur(e.Message());
+        } catch (const std::exception &e) {
+            charger = false;
+            montreErreur(QString::fromUtf8(e.what()));
+        }
+    }
+    appliqueDisposition();
+    if (charger)
+        ChargeAnneeScolaire(GlobalVar().AnneeScolaire);
+    ActualiseCommandes();
+}
+
+void TFrmMain::appliqueDisposition()
+{
+    const TCrochetsDemarrage &c = CrochetsDemarrage();
+    if (!m_parametresCharges || !c.ModuleRepasActif || !c.ModuleRepasActif())
+        Ribbon->SetTabVisible(pgRepas, false);
+    if (GlobalVar().Tablette) {
+        Ribbon->SetTabVisible(PgEleve, false);
+        Ribbon->SetTabVisible(PgParametre, false);
+        PanTree->hide();
+        Ribbon->SetTabVisible(pgRepas3, true);
+        Ribbon->SetActivePage(pgRepas3);
+    } else {
+        Ribbon->SetTabVisible(pgRepas3, false);
     }
 }
 

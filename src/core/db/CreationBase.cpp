@@ -86,17 +86,20 @@ TCompteRendu CreeBaseConfiguree()
                                     "y installer le schéma : %3")
                          .arg(base, ou, e.Message()));
     }
-    const QSqlDatabase db = module.Database();
-    if (!module.ErreursPreparation().isEmpty()) {
+    if (!module.ErreursPreparation().isEmpty())
         return refus(QStringLiteral("La base de données « %1 » a été créée %2 (UTF8), mais ces instructions "
                                     "du schéma ont échoué :\n\n%3")
                          .arg(base, ou, Schema::DecritErreurs(module.ErreursPreparation())));
+    int tables = 0, compteurs = 0;
+    QString annee;
+    {
+        const QSqlDatabase db = module.Database();
+        tables = compte(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                           "AND RDB$VIEW_BLR IS NULL"));
+        compteurs = compte(db, QStringLiteral("SELECT COUNT(*) FROM COUNTERS"));
+        // Setting 27: the current school year.
+        annee = valeur(db, QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 27"));
     }
-    const int tables = compte(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                                 "AND RDB$VIEW_BLR IS NULL"));
-    const int compteurs = compte(db, QStringLiteral("SELECT COUNT(*) FROM COUNTERS"));
-    // Setting 27: the current school year.
-    const QString annee = valeur(db, QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 27"));
     module.Deconnecte();
     return {0, QStringLiteral("Base de données « %1 » créée %2, jeu de caractères UTF8.\n"
                               "Schéma complet installé : %3 tables, %4 compteurs.\n"

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -361,7 +362,8 @@ private slots:
         QCOMPARE(appels.annees, QList<int>{2024});
     }
 
-    void badSchoolYearStopsTheStartUp()
+    // No year is loaded; the tariffs are, for a year chosen later from the menu.
+    void badSchoolYearLoadsNoYear()
     {
         TestDatabase db;
         TestInteraction ui;
@@ -374,9 +376,74 @@ private slots:
         QVERIFY(module.EstConnecte());
         QCOMPARE(ui.Messages, QStringList{QStringLiteral("'' n'est pas une valeur entière correcte")});
         QCOMPARE(appels.parametres, 1);
-        QCOMPARE(appels.tarifs, 0);
+        QCOMPARE(appels.tarifs, 1);
         QVERIFY(appels.annees.isEmpty());
+        QCOMPARE(w.AnneeChargee(), 0);
         QVERIFY(w.isVisible());
+    }
+
+    // A start without a school year, its setting unreadable or its load
+    // failing: the message, then the layout of a normal start with the
+    // commands of the school year disabled, until a year is chosen.
+    void startWithoutASchoolYear_data()
+    {
+        QTest::addColumn<QString>("panne");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year setting unreadable")
+            << "UPDATE PARAMETRE SET VALEUR = 'deux mille' WHERE PARAMETRE_ID = 27"
+            << "Le paramètre 27 (année scolaire en cours) contient « deux mille »";
+        QTest::newRow("first load fails") << "ALTER TABLE IMPLANTATION ALTER COLUMN LIBELLE_COURT TO ANCIEN"
+                                          << "la table IMPLANTATION n'a pas pu être lue";
+    }
+
+    void startWithoutASchoolYear()
+    {
+        QFETCH(QString, panne);
+        QFETCH(QString, message);
+        TestDatabase db;
+        db.Exec(panne);
+        TestInteraction ui;
+        pointeSur(db);
+        CrochetsDemarrage() = CrochetsStandard();
+        const QStringList ecrans{"AdvGlowButton2", "AdvGlowButton16", "btnCompteEleve", "AdvGlowButton6",
+                                 "AdvGlowButton5"};
+        for (const QString &c : ecrans)
+            EnregistreEcran<TEcranEssai>(c);
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QCOMPARE(ui.Messages.size(), 1);
+        QVERIFY2(ui.Messages.first().contains(message), qPrintable(ui.Messages.first()));
+        QCOMPARE(w.AnneeChargee(), 0);
+        QCOMPARE(w.btnAnneeScolaire->text(), QStringLiteral("Aucune année chargée"));
+        QCOMPARE(w.Ribbon->VisibleTabCaptions(), (QStringList{"Accueil", "Administration", "Repas"}));
+        QVERIFY(!w.Ribbon->IsTabVisible(w.pgRepas3));
+        QCOMPARE(w.Ribbon->ActivePage(), w.PgEleve);
+        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.btnCompteEleve})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        // The settings, where the year is put right, and the care tariffs.
+        QVERIFY(w.AdvGlowButton6->isEnabled());
+        QVERIFY(w.AdvGlowButton5->isEnabled());
+        QVERIFY(GlobalVar().TarifsGarderies);
+        w.ExecuteCommande(QStringLiteral("AdvGlowButton2"));
+        QVERIFY(!w.EcranCourant());
+
+        // Mended, the database gives the year chosen from the menu.
+        db.Exec(QStringLiteral("UPDATE PARAMETRE SET VALEUR = '2016' WHERE PARAMETRE_ID = 27"));
+        QSqlQuery(db.Db()).exec(QStringLiteral("ALTER TABLE IMPLANTATION ALTER COLUMN ANCIEN TO LIBELLE_COURT"));
+        w.mnu2016->trigger();
+        QCOMPARE(ui.Messages.size(), 1);
+        QCOMPARE(w.AnneeChargee(), 2016);
+        QCOMPARE(w.btnAnneeScolaire->text(), QStringLiteral("Année scolaire 2016 - 2017"));
+        QVERIFY(w.mnu2016->isChecked());
+        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.btnCompteEleve})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        w.ExecuteCommande(QStringLiteral("AdvGlowButton2"));
+        QVERIFY(w.EcranCourant());
+        w.close();
+        for (const QString &c : ecrans)
+            RetireEcran(c);
+        CrochetsDemarrage() = {};
     }
 
     void photoStampIsWritten()

@@ -9,9 +9,12 @@
 #include "app/ui/DialogHelpers.h"
 #include "app/ui/InteractionFenetres.h"
 #include "core/platform/Interaction.h"
+#include "core/platform/SignauxArret.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QLocale>
 #include <QScreen>
 #include <QTextStream>
@@ -45,6 +48,26 @@ void programmeCapture(TFrmMain &fenetre)
 } // namespace
 
 namespace {
+// A stop asked by the system closes the window as the user would: first the
+// dialogs open on top of it (each as if closed without a button), once their
+// callers have gone on, then the window itself through its normal closing.
+void fermeSurDemande(QPointer<TFrmMain> fenetre)
+{
+    if (!fenetre)
+        return;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialogue = qobject_cast<QDialog *>(modal))
+            dialogue->done(QDialog::Rejected);
+        else
+            modal->close();
+        QTimer::singleShot(20, fenetre, [fenetre] { fermeSurDemande(fenetre); });
+        return;
+    }
+    fenetre->close();
+}
+
 // "scolaro --creer-base": no window, what was done on the standard output,
 // a refusal on the error output.
 int creeBase(int argc, char **argv)
@@ -62,6 +85,9 @@ int LanceApplication(int argc, char **argv)
         if (qstrcmp(argv[i], CreationBase::Option) == 0)
             return creeBase(argc, argv);
     QApplication app(argc, argv);
+    // Before the first connection (see SignauxArret.h).
+    TSignauxArret arret;
+    bool arretDemande = false;
     QApplication::setApplicationName(QStringLiteral("Gestion des Scolaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gestion des Scolaro"));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::Belgium));
@@ -75,6 +101,10 @@ int LanceApplication(int argc, char **argv)
         TDataModule1 module;
         TDataRessources ressources;
         TFrmMain fenetre(module);
+        QObject::connect(&arret, &TSignauxArret::ArretDemande, &fenetre, [&fenetre, &arretDemande] {
+            arretDemande = true;
+            fermeSurDemande(&fenetre);
+        });
         std::unique_ptr<QObject> assistant;
         if (FabriquePrintWizard())
             assistant = FabriquePrintWizard()(fenetre);
@@ -83,8 +113,9 @@ int LanceApplication(int argc, char **argv)
         if (QScreen *ecran = QGuiApplication::primaryScreen())
             fenetre.setGeometry(ecran->availableGeometry());
         fenetre.showMaximized();
-        // Ending asked during the start-up (no server name, connection given up).
-        if (!Interaction::TerminaisonDemandee())
+        // Ending asked during the start-up (no server name, connection given
+        // up, a stop asked by the system).
+        if (!Interaction::TerminaisonDemandee() && !arretDemande)
             code = app.exec();
         fenetre.FormClose();
     }

@@ -13,6 +13,7 @@ PACKAGES=(
   poppler-utils
   fonts-crosextra-carlito fonts-liberation fonts-wine fonts-dejavu-core
   xauth xvfb
+  breeze-icon-theme
 )
 
 missing=()

@@ -4,6 +4,7 @@
 // temporary folder; the database is a real one (TestDatabase).
 #include "TestDatabase.h"
 
+#include "app/pupilfile/Frm_AjoutProfesseur.h"
 #include "app/shell/CommandesRuban.h"
 #include "app/shell/DataRessources.h"
 #include "core/model/Kalistra_Global.h"
@@ -440,6 +441,20 @@ private slots:
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         w.ExecuteCommande(QStringLiteral("AdvGlowButton2"));
         QVERIFY(w.EcranCourant());
+        // Without the current school year a teacher has no year to belong to.
+        bool dialogue = false;
+        w.ExecuteAjoutProfesseur = [&](TFrmAjoutProfesseur &) {
+            dialogue = true;
+            return int(QDialog::Rejected);
+        };
+        w.AjouteProfesseur();
+        const bool anneeCouranteLue = QTest::currentDataTag() == QLatin1String("first load fails");
+        QCOMPARE(dialogue, anneeCouranteLue);
+        if (!anneeCouranteLue) {
+            QCOMPARE(ui.Messages.size(), 2);
+            QVERIFY2(ui.Messages.last().startsWith(QStringLiteral("L'année scolaire en cours (paramètre 27)")),
+                     qPrintable(ui.Messages.last()));
+        }
         w.close();
         for (const QString &c : ecrans)
             RetireEcran(c);

@@ -30,6 +30,8 @@ public:
     // A new database without any table, beside the test databases (on the
     // server in server mode); its path (the caller removes the file).
     static QString CreeBaseVide();
+    // Another workstation on the same database: its own module and connection.
+    std::unique_ptr<TDataModule1> AutrePoste() const;
     // A folder for the test's own files.
     QString Dossier() const { return m_dossier.path(); }
 

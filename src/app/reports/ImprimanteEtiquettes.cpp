@@ -1,0 +1,51 @@
+#include "app/reports/ImprimanteEtiquettes.h"
+
+#include "core/reports/RapportEtiquette.h"
+#include "core/reports/RapportRendu.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+TSortieEtiquettesQt::TSortieEtiquettesQt(QString fichierPdf) : m_fichierPdf(std::move(fichierPdf)) {}
+
+void TSortieEtiquettesQt::Imprime(const TModeleEtiquette &etiquette, const QString &imprimante, const QString &port,
+                                  int copies)
+{
+    // A CUPS queue is named by itself: the port of the list entry is not needed.
+    Q_UNUSED(port);
+    const Rapport::TDocumentPose document = Rapport::PoseEtiquette(etiquette, copies);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(etiquette.Nom);
+    if (!m_fichierPdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_fichierPdf);
+    } else {
+        if (!QPrinterInfo::availablePrinterNames().contains(imprimante))
+            throw EEtiquette(QStringLiteral("L'imprimante \"%1\" n'existe pas.").arg(imprimante));
+        printer.setPrinterName(imprimante);
+    }
+    if (!Rapport::Imprime(document, printer) || printer.printerState() == QPrinter::Error)
+        throw EEtiquette(QStringLiteral("L'étiquette n'a pas pu être imprimée sur \"%1\".")
+                             .arg(m_fichierPdf.isEmpty() ? imprimante : m_fichierPdf));
+}
+
+namespace Etiquettes {
+
+QStringList ListeImprimantes() { return QPrinterInfo::availablePrinterNames(); }
+
+int ImprimanteCourante(const QStringList &liste)
+{
+    if (liste.isEmpty())
+        return -1;
+    return std::max(0, int(liste.indexOf(QPrinterInfo::defaultPrinterName())));
+}
+
+std::unique_ptr<TMoteurEtiquettes> CreeMoteur()
+{
+    if (ListeImprimantes().isEmpty())
+        return nullptr;
+    return std::make_unique<TMoteurEtiquettes>(std::make_unique<TSortieEtiquettesQt>());
+}
+
+} // namespace Etiquettes

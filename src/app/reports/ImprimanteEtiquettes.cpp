@@ -3,10 +3,11 @@
 #include "core/reports/RapportEtiquette.h"
 #include "core/reports/RapportRendu.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-TSortieEtiquettesQt::TSortieEtiquettesQt(QString fichierPdf) : m_fichierPdf(std::move(fichierPdf)) {}
+TSortieEtiquettesQt::TSortieEtiquettesQt(QString dossierPdf) : m_dossierPdf(std::move(dossierPdf)) {}
 
 void TSortieEtiquettesQt::Imprime(const TModeleEtiquette &etiquette, const QString &imprimante, const QString &port,
                                   int copies)
@@ -17,9 +18,11 @@ void TSortieEtiquettesQt::Imprime(const TModeleEtiquette &etiquette, const QStri
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(etiquette.Nom);
-    if (!m_fichierPdf.isEmpty()) {
+    QString fichier;
+    if (!m_dossierPdf.isEmpty()) {
+        fichier = QDir(m_dossierPdf).filePath(QStringLiteral("%1-%2.pdf").arg(Rapport::NomFichierPropre(etiquette.Nom)).arg(++m_fichiers));
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_fichierPdf);
+        printer.setOutputFileName(fichier);
     } else {
         if (!QPrinterInfo::availablePrinterNames().contains(imprimante))
             throw EEtiquette(QStringLiteral("L'imprimante \"%1\" n'existe pas.").arg(imprimante));
@@ -27,7 +30,7 @@ void TSortieEtiquettesQt::Imprime(const TModeleEtiquette &etiquette, const QStri
     }
     if (!Rapport::Imprime(document, printer) || printer.printerState() == QPrinter::Error)
         throw EEtiquette(QStringLiteral("L'étiquette n'a pas pu être imprimée sur \"%1\".")
-                             .arg(m_fichierPdf.isEmpty() ? imprimante : m_fichierPdf));
+                             .arg(fichier.isEmpty() ? imprimante : fichier));
 }
 
 namespace Etiquettes {

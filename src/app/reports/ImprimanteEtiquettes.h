@@ -10,13 +10,15 @@
 class TSortieEtiquettesQt : public TSortieEtiquettes
 {
 public:
-    // With a file name, the labels are written to that PDF file instead of a queue.
-    explicit TSortieEtiquettesQt(QString fichierPdf = QString());
+    // With a folder, each print is written there as a PDF file of its own
+    // ("<label>-1.pdf", "<label>-2.pdf"...) instead of going to a queue.
+    explicit TSortieEtiquettesQt(QString dossierPdf = QString());
     void Imprime(const TModeleEtiquette &etiquette, const QString &imprimante, const QString &port,
                  int copies) override;
 
 private:
-    QString m_fichierPdf;
+    QString m_dossierPdf;
+    int m_fichiers = 0;
 };
 
 namespace Etiquettes {

@@ -248,8 +248,9 @@ QString NomFichierPropre(const QString &nom)
     propre.reserve(nom.size());
     for (const QChar c : nom) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            continue;
-        propre += QStringLiteral("/\\:*?\"<>|").contains(c) ? QLatin1Char('-') : c;
+            propre += QLatin1Char(' ');
+        else
+            propre += QStringLiteral("/\\:*?\"<>|").contains(c) ? QLatin1Char('-') : c;
     }
     return propre.trimmed();
 }

@@ -29,7 +29,7 @@ QString EcritPdf(const TDocumentPose &document, const QString &chemin, const TPr
 
 // A proposed file name made safe to offer: "/", "\\" and the other characters
 // a file name may not hold on the workstations become "-"; control characters
-// (tabs, line breaks) are dropped; blanks around are trimmed.
+// (tabs, line breaks) become blanks; blanks around are trimmed.
 QString NomFichierPropre(const QString &nom);
 
 // One page as an image (preview), at `dpi`.

@@ -53,6 +53,7 @@ QTreeWidget *grille(QWidget *parent, const QString &nom, const QStringList &colo
     g->header()->setStretchLastSection(false);
     for (int c = 0; c < largeurs.size(); ++c)
         g->setColumnWidth(c, largeurs[c]);
+    g->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     return g;
 }
 

@@ -146,6 +146,21 @@ void Ecrit(TestDatabase &db, bool modeProvision)
                            "MATCHING (TABLE_NAME)"));
 }
 
+void BloqueLignes(TestDatabase &db, int eleve, int annee)
+{
+    db.Exec(QStringLiteral("CREATE EXCEPTION E_LIGNE_REFUSEE 'ligne refusee'"));
+    db.Exec(QStringLiteral("CREATE TRIGGER T_LIGNE_REFUSEE FOR FRAIS_ELEVE BEFORE INSERT AS BEGIN "
+                           "IF (NEW.ELEVE_ID = %1 AND NEW.ANNEE_SCOLAIRE = %2) THEN EXCEPTION E_LIGNE_REFUSEE; END")
+                .arg(eleve)
+                .arg(annee));
+}
+
+void DebloqueLignes(TestDatabase &db)
+{
+    db.Exec(QStringLiteral("DROP TRIGGER T_LIGNE_REFUSEE"));
+    db.Exec(QStringLiteral("DROP EXCEPTION E_LIGNE_REFUSEE"));
+}
+
 void ChargeAnnee(TGlobalVar &g, TestDatabase &db, int annee)
 {
     ChargeParametresGlobaux(g, db.Db());

@@ -35,6 +35,11 @@ enum : int { MARTIN = 12, DUPONT = 11, PETIT = 14, ROBERT = 17, LAMBERT = 16, VA
 
 void Ecrit(TestDatabase &db, bool modeProvision = false);
 
+// The database refuses every new fee line of the pupil in that school year
+// (until DebloqueLignes), as a full disk or a lost server would.
+void BloqueLignes(TestDatabase &db, int eleve, int annee);
+void DebloqueLignes(TestDatabase &db);
+
 // Reads the settings and tariffs into g and loads school year annee from db.
 void ChargeAnnee(TGlobalVar &g, TestDatabase &db, int annee = ANNEE);
 

@@ -423,11 +423,7 @@ private slots:
     {
         Ecole e;
         Dialogues d;
-        e.db.Exec(QStringLiteral("CREATE EXCEPTION E_ESSAI_BLOQUE 'ecriture bloquee'"));
-        e.db.Exec(QStringLiteral("CREATE TRIGGER T_ESSAI_BLOQUE FOR FRAIS_ELEVE BEFORE INSERT AS BEGIN "
-                                 "IF (NEW.ELEVE_ID = %1 AND NEW.ANNEE_SCOLAIRE = 2024) THEN EXCEPTION E_ESSAI_BLOQUE; "
-                                 "END")
-                      .arg(VANDAM));
+        BloqueLignes(e.db, VANDAM, ANNEE);
         Ecran s(m_dossier.path());
         TFrmRecapitulatif &f = s.f;
         f.rbAnnuel->click();

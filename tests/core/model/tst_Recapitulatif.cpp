@@ -2,7 +2,6 @@
 // who is listed for each period and part with which amount, the printed
 // titles, the exports read back as bytes, and the carry-over of the balances
 // into the next school year read back from both years.
-#include "EchecsEcriture.h"
 #include "FixtureRecapitulatif.h"
 #include "TestDatabase.h"
 
@@ -384,11 +383,7 @@ private slots:
     void failureOnTheSecondLine()
     {
         Ecole e;
-        e.db.Exec(QStringLiteral("CREATE EXCEPTION E_ESSAI_BLOQUE 'ecriture bloquee'"));
-        e.db.Exec(QStringLiteral("CREATE TRIGGER T_ESSAI_BLOQUE FOR FRAIS_ELEVE BEFORE INSERT AS BEGIN "
-                                 "IF (NEW.ELEVE_ID = %1 AND NEW.ANNEE_SCOLAIRE = 2024) THEN EXCEPTION E_ESSAI_BLOQUE; "
-                                 "END")
-                      .arg(VANDAM));
+        BloqueLignes(e.db, VANDAM, ANNEE);
         TOptionsImpayes o;
         o.Periode = TPeriodeImpayes::AnneeScolaire;
         const TListeSoldes l = ListeImpayes(e.eleves(), o);
@@ -406,7 +401,7 @@ private slots:
         QCOMPARE(vandam->DonneFrais()->Count(), lignesAvant);
         QCOMPARE(SoldeEleve(*vandam).CalculSolde(true, true).ToText(), QStringLiteral("-8,00"));
 
-        DebloqueEcritures(e.db);
+        DebloqueLignes(e.db);
         const TListeSoldes reste = ListeImpayes(e.eleves(), o);
         QCOMPARE(decrit(reste), QStringLiteral("MARTIN Lucas=30,00|VAN;DAM Léa=8,00"));
         QCOMPARE(ReporteSoldes(e.eleves(), pupilsOf(reste), TSensReport::SoldesNegatifs, VERSEMENT_FRAIS).Reportes, 1);

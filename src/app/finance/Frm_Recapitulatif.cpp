@@ -367,26 +367,37 @@ void TFrmRecapitulatif::construitBalancesPositives()
     lblMontantRembourse->setText(MontantRecapitulatif(m_positifs.Total));
 }
 
+namespace {
+// Runs a long step under the hourglass; a failure is shown once the cursor is
+// back. False when it failed.
+bool sousSablier(const std::function<void()> &etape)
+{
+    QString erreur;
+    {
+        const TSablier s;
+        try {
+            etape();
+        } catch (const EScolaro &e) {
+            erreur = e.Message();
+        }
+    }
+    if (erreur.isEmpty())
+        return true;
+    Interaction::Courante().Erreur(erreur);
+    return false;
+}
+} // namespace
+
 void TFrmRecapitulatif::AfficheImpayes()
 {
-    const TSablier s;
-    try {
-        construitImpayes();
-    } catch (const EScolaro &e) {
-        Interaction::Courante().Erreur(e.Message());
-    }
+    sousSablier([this] { construitImpayes(); });
 }
 
 void TFrmRecapitulatif::AfficheBalancesPositives()
 {
     DCTreeGrid6->clear();
     QCoreApplication::processEvents();
-    const TSablier s;
-    try {
-        construitBalancesPositives();
-    } catch (const EScolaro &e) {
-        Interaction::Courante().Erreur(e.Message());
-    }
+    sousSablier([this] { construitBalancesPositives(); });
 }
 
 void TFrmRecapitulatif::cmbMoisChange() { AfficheImpayes(); }
@@ -447,26 +458,12 @@ void TFrmRecapitulatif::exporte(bool positifs)
 
 bool TFrmRecapitulatif::ExporteImpayes(const QString &fichier)
 {
-    try {
-        const TSablier s;
-        ::ExporteImpayes(fichier, m_impayes);
-        return true;
-    } catch (const EScolaro &e) {
-        Interaction::Courante().Erreur(e.Message());
-        return false;
-    }
+    return sousSablier([&] { ::ExporteImpayes(fichier, m_impayes); });
 }
 
 bool TFrmRecapitulatif::ExporteBalancesPositives(const QString &fichier)
 {
-    try {
-        const TSablier s;
-        ::ExporteBalancesPositives(fichier, m_positifs);
-        return true;
-    } catch (const EScolaro &e) {
-        Interaction::Courante().Erreur(e.Message());
-        return false;
-    }
+    return sousSablier([&] { ::ExporteBalancesPositives(fichier, m_positifs); });
 }
 
 // ------------------------------------------------------------------- prints
@@ -484,22 +481,17 @@ void TFrmRecapitulatif::MsgImprimer()
 
 void TFrmRecapitulatif::imprime(const QString &titre, const QString &sousTitre, QTreeWidget *g)
 {
-    try {
-        std::unique_ptr<TRapport> r;
-        {
-            const TSablier s;
-            r = TRapport::DepuisRessource(titre, QStringLiteral("RepDynamicFromListviewPortrait"));
-            const int chargee = GlobalVar().Eleves ? GlobalVar().Eleves->AnneeScolaire : 0;
-            for (const auto &[nom, valeur] : VariablesRapportStatistiques(texteParametre, chargee))
-                r->FixeVariable(nom, valeur);
-            r->FixeVariable(QStringLiteral("NomRapportSSTitre"), sousTitre);
-            r->ChargeGrille(*g);
-        }
-        if (MontreRapport)
-            MontreRapport(*r);
-    } catch (const EScolaro &e) {
-        Interaction::Courante().Erreur(e.Message());
-    }
+    std::unique_ptr<TRapport> r;
+    const bool pret = sousSablier([&] {
+        r = TRapport::DepuisRessource(titre, QStringLiteral("RepDynamicFromListviewPortrait"));
+        const int chargee = GlobalVar().Eleves ? GlobalVar().Eleves->AnneeScolaire : 0;
+        for (const auto &[nom, valeur] : VariablesRapportStatistiques(texteParametre, chargee))
+            r->FixeVariable(nom, valeur);
+        r->FixeVariable(QStringLiteral("NomRapportSSTitre"), sousTitre);
+        r->ChargeGrille(*g);
+    });
+    if (pret && MontreRapport)
+        MontreRapport(*r);
 }
 
 void TFrmRecapitulatif::ImprimeImpayes()
@@ -539,16 +531,7 @@ void TFrmRecapitulatif::reporte(TSensReport sens, int typePaiement)
     for (const TLigneSolde &l : liste.Lignes)
         aReporter.push_back(l.Eleve);
     TResultatReport resultat;
-    bool reussi = false;
-    {
-        const TSablier s;
-        try {
-            resultat = ReporteSoldes(*eleves, aReporter, sens, typePaiement);
-            reussi = true;
-        } catch (const EScolaro &e) {
-            Interaction::Courante().Erreur(e.Message());
-        }
-    }
+    const bool reussi = sousSablier([&] { resultat = ReporteSoldes(*eleves, aReporter, sens, typePaiement); });
     // Rebuilt whatever happened, so that the list shows what is now stored.
     if (positifs) {
         AfficheBalancesPositives();

@@ -3,7 +3,7 @@
 // chosen period and the pupils who are owed money over the year, their titles
 // when printed, their ";"-separated exports, and the carrying of both kinds of
 // balance from the loaded school year into the next one. Every balance is the
-// pupil's own (CalculSolde.h); nothing here is shown or asked of the user.
+// pupil's own (CalculSolde.h). No window here: the screen shows the lists.
 #include "core/model/Money.h"
 
 #include <QDate>

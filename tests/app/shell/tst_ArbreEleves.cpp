@@ -150,18 +150,7 @@ class TestArbreEleves : public QObject
                 db.Exec(QStringLiteral("DELETE FROM IMPLANTATION WHERE CODE_IMPLANTATION = 'B'"));
             fixeParametre(db, PARAM_ANNEE_SCOLAIRE, QStringLiteral("2025"));
             fixeParametre(db, PARAM_FILTRE_IMPORT, QStringLiteral("ECOLE"));
-            QFile::remove(conf);
-            QSettings s(conf, QSettings::IniFormat);
-            if (TestDatabase::ModeServeur()) {
-                s.setValue(QStringLiteral("Base/Nom"), db.Chemin());
-                QSettings u(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brelimar"),
-                            QStringLiteral("Kalistra"));
-                u.setValue(QStringLiteral("Serveur"), db.Hote());
-            } else {
-                s.setValue(QStringLiteral("Base/Fichier"), db.Chemin());
-            }
-            s.setValue(QStringLiteral("Base/Utilisateur"), TestDatabase::Utilisateur());
-            s.setValue(QStringLiteral("Base/MotDePasse"), TestDatabase::MotDePasse());
+            PointeInstallation(db, conf);
         }
         TestDatabase db;
         TestInteraction ui;

@@ -467,6 +467,57 @@ private slots:
         QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES")).toInt(), 6);
     }
 
+    // With another year loaded from the menu, the teacher is stored under the
+    // current school year, and the user is told that this year is loaded again.
+    void addTeacherWhileAnotherYearIsLoaded()
+    {
+        Ecole2 e(conf(), true);
+        Fenetre f;
+        QVERIFY(f.w.ChargeAnneeScolaire(2024));
+        QCOMPARE(GlobalVar().AnneeScolaire, 2025);
+        f.w.ExecuteAjoutProfesseur = [](TFrmAjoutProfesseur &d) {
+            d.edNom->setText(QStringLiteral("MARCHAL"));
+            d.edPrenom->setText(QStringLiteral("Luc"));
+            return int(QDialog::Accepted);
+        };
+        e.ui.Messages.clear();
+        f.w.AjouteProfesseur();
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT ANNEE_SCOLAIRE FROM ELEVES_CLASSES WHERE ELEVE_ID = 101")).toInt(),
+                 2025);
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES_CLASSES WHERE ELEVE_ID = 101")).toInt(), 1);
+        QCOMPARE(e.ui.Messages.size(), 1);
+        QVERIFY2(e.ui.Messages.first().contains(QStringLiteral("2025 - 2026"))
+                     && e.ui.Messages.first().contains(QStringLiteral("2024 - 2025")),
+                 qPrintable(e.ui.Messages.first()));
+        QCOMPARE(GlobalVar().Eleves->AnneeScolaire, 2025);
+        QCOMPARE(f.w.btnAnneeScolaire->text(), LibelleAnneeScolaire(2025));
+        QVERIFY(arbre(f.w.tvEleve).contains(QStringLiteral("PROFESSEURS /MARCHAL Luc")));
+    }
+
+    // With no year loaded the dialog is not offered: the user is told why
+    // before typing anything.
+    void addTeacherWithNoYearLoaded()
+    {
+        Ecole2 e(conf(), true);
+        Fenetre f;
+        f.w.tvEleve->clear();
+        GlobalVar().EleveCourant = nullptr;
+        GlobalVar().ClasseCourante = nullptr;
+        GlobalVar().Eleves.reset();
+        int ouvertures = 0;
+        f.w.ExecuteAjoutProfesseur = [&ouvertures](TFrmAjoutProfesseur &) {
+            ++ouvertures;
+            return int(QDialog::Accepted);
+        };
+        e.ui.Messages.clear();
+        f.w.AjouteProfesseur();
+        QCOMPARE(ouvertures, 0);
+        QCOMPARE(e.ui.Messages.size(), 1);
+        QVERIFY2(e.ui.Messages.first().contains(QStringLiteral("Aucune année scolaire n'est chargée")),
+                 qPrintable(e.ui.Messages.first()));
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES")).toInt(), 6);
+    }
+
     // Removing a teacher: only a pupil of the teachers' class, after the
     // question; it stops being the current pupil, leaves its class, the tree
     // and the database with its class assignment.

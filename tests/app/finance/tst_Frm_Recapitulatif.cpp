@@ -329,8 +329,15 @@ private slots:
         Ecole e;
         Ecran s(m_dossier.path());
         Rapport::TPagePosee page;
-        s.f.MontreRapport = [&page](TRapport &r) { page = r.Prepare().Pages.at(0); };
+        QStringList inconnus{QStringLiteral("(rien imprimé)")};
+        s.f.MontreRapport = [&](TRapport &r) {
+            const Rapport::TDocumentPose &d = r.Prepare();
+            page = d.Pages.at(0);
+            inconnus = d.NomsInconnus;
+        };
         s.f.MsgImprimer();
+        // Every name of the template is given a value.
+        QCOMPARE(inconnus, QStringList());
         auto texte = [&page](const QString &t) -> const Rapport::TElement * {
             for (const Rapport::TElement &el : page.Elements)
                 if (el.Type == Rapport::TTypeElement::Texte && el.Texte == t && !el.Lignes.isEmpty())

@@ -11,6 +11,7 @@ PACKAGES=(
   libzint-dev libcurl4-openssl-dev libsodium-dev
   libbenchmark-dev
   poppler-utils
+  cups-daemon cups-client
   fonts-crosextra-carlito fonts-liberation fonts-wine fonts-dejavu-core
   xauth xvfb
   breeze-icon-theme

@@ -71,7 +71,15 @@ private:
 class EDistributor : public EScolaro
 {
 public:
-    using EScolaro::EScolaro;
+    explicit EDistributor(QString message, QString table = QString())
+        : EScolaro(std::move(message)), m_table(std::move(table))
+    {
+    }
+    // The table the collection could not read, when known.
+    const QString &Table() const noexcept { return m_table; }
+
+private:
+    QString m_table;
 };
 
 // Another workstation changed or deleted a row since this collection read it:
@@ -341,6 +349,8 @@ private:
     // Their positions in Items, ascending, for those that still have to be written.
     std::vector<int> positionsAEcrire() const;
     QString table() const;
+    // The same for a message: empty when it cannot be told.
+    QString tableLue() const;
     QSqlQuery &prepared(const QString &sql);
     bool executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);
     bool deleteRow(TBaseObject *record);

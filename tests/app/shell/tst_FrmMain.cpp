@@ -559,7 +559,7 @@ private slots:
         TestInteraction ui;
         Appels appels;
         Automate a;
-        const QString chemin = m_dossier.path() + "/absente/PRESENCES.fdb";
+        const QString chemin = m_installation.Dossier() + "/absente/PRESENCES.fdb";
         configure({{QStringLiteral("Base/Nom"), chemin}});
         ecritUtilisateur(QStringLiteral("Serveur"), absente ? TestDatabase::HoteTest() : kPortFerme);
         a.actions << [](TTaskDialog &d) { d.ClickButton(101); };

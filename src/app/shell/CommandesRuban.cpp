@@ -29,7 +29,8 @@ const QList<TCommandeRuban> &CommandesRuban()
         {QStringLiteral("btnTransfertRepas"), QStringLiteral("TFrmTransfertRepas"), false, MASQUE_GARDE, A::Synchronise, false},
         {QStringLiteral("btnReservationTablette"), QStringLiteral("TFrmPresenceRepas"), false, MASQUE_GARDE, A::Rien, false},
         {QStringLiteral("btnCompteEleve"), QStringLiteral("TFrmCompteEleve"), false, MASQUE_AUCUN, A::Rien},
-        {QStringLiteral("btnReservation2"), QStringLiteral("TFrmReservation2"), false, MASQUE_IMPRESSION, A::Rien},
+        // Opened also without a year (an offline start): it says the canteen needs the database.
+        {QStringLiteral("btnReservation2"), QStringLiteral("TFrmReservation2"), false, MASQUE_IMPRESSION, A::Rien, false},
         {QStringLiteral("btn"), QStringLiteral("TFrmCuisine2"), false, MASQUE_IMPRESSION, A::Rien},
     };
     return table;

@@ -34,6 +34,8 @@ enum TTypeReleve : int {
 };
 // Label of a reading type ("Garderie", "Repas", "Soupe", "Etude"); empty for any other.
 QString LibelleTypeReleve(int type);
+// The group of tariff bands a reading of this type is searched in.
+int GroupeScanDuType(int type);
 
 // Direction of a scan in the attendance file.
 enum TDirectionReleve : int {

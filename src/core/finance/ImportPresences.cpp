@@ -205,6 +205,14 @@ TLignePresence LitLignePresence(const TFichierPresences &f, int index)
                                  .arg(c.size()));
     TLignePresence l;
     l.Code = c.at(0);
+    auto vide = [&](int champ, const char *nom) {
+        if (c.at(champ).trimmed().isEmpty())
+            throw ligneIllisible(f, index, QString::fromUtf8(nom) + QStringLiteral(" est vide."));
+    };
+    vide(1, "le type");
+    vide(2, "la date");
+    vide(3, "l'heure");
+    vide(4, "le sens");
     if (!litEntier(c.at(1), l.Type))
         throw ligneIllisible(f, index,
                              QStringLiteral("le type « %1 » n'est pas un nombre entier.").arg(nomAffiche(c.at(1))));

@@ -1,5 +1,6 @@
 #include "app/shell/EcransProgramme.h"
 
+#include "app/finance/Frm_Presences.h"
 #include "app/shell/CommandesRuban.h"
 
 // One line per screen, under the button of its command (see CommandesRuban).
@@ -8,4 +9,5 @@
 // program together with any registration it would make on its own.
 void EnregistreEcransProgramme()
 {
+    EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));
 }

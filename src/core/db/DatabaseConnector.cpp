@@ -163,7 +163,7 @@ void TDataModule1::Deconnecte()
     }
 }
 
-int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absent)
+int TDataModule1::prendCompteur(const QString &nom, int nombre, QString *erreur, bool *absent)
 {
     *absent = false;
     QSqlDatabase db = QSqlDatabase::contains(m_nomConnexionCompteurs)
@@ -177,7 +177,8 @@ int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absen
     for (int essai = 0;; ++essai) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral(
-            "UPDATE COUNTERS SET VALEUR = VALEUR + 1 WHERE TABLE_NAME = ? RETURNING VALEUR"));
+            "UPDATE COUNTERS SET VALEUR = VALEUR + ? WHERE TABLE_NAME = ? RETURNING VALEUR"));
+        q.addBindValue(nombre);
         q.addBindValue(nom);
         if (q.exec()) {
             if (q.next() && !q.value(0).isNull())
@@ -196,11 +197,18 @@ int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absen
 
 int TDataModule1::NextCounter(const QString &nom)
 {
+    return NextCounters(nom, 1);
+}
+
+int TDataModule1::NextCounters(const QString &nom, int nombre)
+{
+    if (nombre < 1)
+        return -1;
     QString erreur;
     bool absent = false;
     int valeur = -1;
     try {
-        valeur = prendCompteur(nom, &erreur, &absent);
+        valeur = prendCompteur(nom, nombre, &erreur, &absent);
     } catch (const EScolaro &e) {
         erreur = e.Message();
     }
@@ -252,4 +260,15 @@ int GetNextCounter(const QString &nom)
         return -1;
     }
     return m->NextCounter(nom);
+}
+
+int GetNextCounters(const QString &nom, int nombre)
+{
+    TDataModule1 *m = TDataModule1::Instance();
+    if (!m) {
+        Interaction::Courante().Message(QStringLiteral("Le compteur de table ") + nom
+                                        + QStringLiteral(" n'existe pas !"));
+        return -1;
+    }
+    return m->NextCounters(nom, nombre);
 }

@@ -625,7 +625,7 @@ bool TImportPresences::Memorise()
     {
         TMessagesRegroupes recueil;
         try {
-            presences.Save();
+            presences.SauveEnBloc();
         } catch (const EScolaro &e) {
             erreur = e.Message();
         }

@@ -1,6 +1,7 @@
 #include "core/model/Classe_Presence.h"
 
 #include "core/model/Classe_TarifGarderie.h"
+#include "core/model/Transaction.h"
 
 #include <algorithm>
 
@@ -354,6 +355,62 @@ TPresence *TPresences::AjoutePresence(std::unique_ptr<TPresence> &releve)
         return Add(existant);
     }
     return nullptr;
+}
+
+void TPresences::SauveEnBloc()
+{
+    struct TEnAttente
+    {
+        TBaseObject *Record;
+        quint8 State;
+        int ID;
+    };
+    std::vector<TEnAttente> avant;
+    std::vector<TBaseObject *> sansCle;
+    for (TBaseObject *r : Items())
+        if (r->State != STATE_UNCHANGED) {
+            avant.push_back({r, r->State, r->ID});
+            if (r->State == STATE_NEW && r->ID == -1)
+                sansCle.push_back(r);
+        }
+    if (avant.empty() && Deleted().empty())
+        return;
+    if (!Deleted().empty()) {
+        // A deletion frees its record once its row is gone: it could not be
+        // taken back with a rolled-back transaction.
+        Save();
+        return;
+    }
+    if (!sansCle.empty()) {
+        const int dernier = GetNextCounters(CounterName, int(sansCle.size()));
+        if (dernier < 0) {
+            Save();
+            return;
+        }
+        int cle = dernier - int(sansCle.size()) + 1;
+        for (TBaseObject *r : sansCle)
+            r->ID = cle++;
+    }
+    // The keys are given: the save must not ask the counter again.
+    const QString compteur = CounterName;
+    CounterName = QStringLiteral("*");
+    try {
+        TTransaction transaction(Database());
+        transaction.Enrole(*this);
+        Save();
+        transaction.Commit();
+    } catch (...) {
+        CounterName = compteur;
+        // Rolled back: nothing of it is stored. The keys taken stay unused.
+        for (const TEnAttente &e : avant)
+            if (Contains(e.Record)) {
+                e.Record->State = e.State;
+                e.Record->ID = e.ID;
+            }
+        Reindex();
+        throw;
+    }
+    CounterName = compteur;
 }
 
 // ------------------------------------------------------------------- slots

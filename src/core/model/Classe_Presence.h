@@ -117,6 +117,14 @@ public:
     TPresence *AjoutePresence(std::unique_ptr<TPresence> &releve);
     void SupprimePresence(TPresence *releve) { Remove(releve); }
 
+    // Writes every pending change as one: the keys of the new readings taken
+    // from the counter in one step, every row in one transaction. On a failure
+    // nothing is stored, the readings stay pending as they were and EDistributor
+    // is raised. When the keys cannot be taken (the user has been told), the
+    // readings are saved one by one as Save does. For thousands of readings at
+    // once (an attendance file).
+    void SauveEnBloc();
+
     // The collection's own Add, Remove and Detach keep the index in step.
     TPresence *Add(TPresence *releve);
     void Remove(TPresence *releve);

@@ -175,9 +175,9 @@ private slots:
                                           "conservé, importez-le à nouveau une fois le problème réglé (les "
                                           "présences déjà mémorisées ne le seront pas deux fois).")};
         QTest::newRow("insert refused")
-            << "insertion" << QStringList{R(1, 2, "12:00:00.0000", ZERO)}
+            << "insertion" << QStringList{}
             << QStringList{QStringLiteral("erreur: REFUS"),
-                           QStringLiteral("attention: 2 présences n'ont pas pu être mémorisées : le fichier est "
+                           QStringLiteral("attention: 3 présences n'ont pas pu être mémorisées : le fichier est "
                                           "conservé, importez-le à nouveau une fois le problème réglé (les "
                                           "présences déjà mémorisées ne le seront pas deux fois).")};
     }
@@ -207,7 +207,7 @@ private slots:
             lu[0] = QStringLiteral("erreur: REFUS");
         }
         QCOMPARE(lu, messages);
-        QCOMPARE(import.NbNonMemorisees(), messages.size() == 2 && panne == QLatin1String("compteur") ? 3 : 2);
+        QCOMPARE(import.NbNonMemorisees(), 3);
         QCOMPARE(Lit(chemin), contenu);
         QVERIFY(m.dossiers.Archives().isEmpty());
         QCOMPARE(RelevesEnBase(m.db), avantReprise);

@@ -53,6 +53,7 @@ case "${1:-}" in
 UdfAccess = None
 RemoteBindAddress = 127.0.0.1
 RemoteServicePort = $port
+SecurityDatabase = $DIR/security3.fdb
 CONF
     cat > "$DIR/databases.conf" <<CONF
 security.db = $DIR/security3.fdb

@@ -1,6 +1,8 @@
 #include "ElevesFixture.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSettings>
 #include <QImage>
 
 namespace ElevesFixture {
@@ -26,6 +28,29 @@ void InsereAffectation(TestDatabase &db, int id, int eleveId, int annee, const Q
     db.Exec(QStringLiteral("INSERT INTO ELEVES_CLASSES (ELEVE_CLASSE_ID, ELEVE_ID, ANNEE_SCOLAIRE, CLASSE, "
                            "SOUS_CLASSE, CODE_IMPLANTATION) VALUES (?, ?, ?, ?, ?, ?)"),
             {id, eleveId, annee, classe, sousClasse, codeImplantation});
+}
+
+void FixeParametre(TestDatabase &db, int numero, const QString &valeur)
+{
+    db.Exec(QStringLiteral("UPDATE OR INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (?, ?) "
+                           "MATCHING (PARAMETRE_ID)"),
+            {numero, valeur});
+}
+
+void PointeInstallation(TestDatabase &db, const QString &conf)
+{
+    QFile::remove(conf);
+    QSettings s(conf, QSettings::IniFormat);
+    if (TestDatabase::ModeServeur()) {
+        s.setValue(QStringLiteral("Base/Nom"), db.Chemin());
+        QSettings u(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brelimar"),
+                    QStringLiteral("Kalistra"));
+        u.setValue(QStringLiteral("Serveur"), db.Hote());
+    } else {
+        s.setValue(QStringLiteral("Base/Fichier"), db.Chemin());
+    }
+    s.setValue(QStringLiteral("Base/Utilisateur"), TestDatabase::Utilisateur());
+    s.setValue(QStringLiteral("Base/MotDePasse"), TestDatabase::MotDePasse());
 }
 
 QByteArray ImageUnie(const QColor &couleur, int largeur, int hauteur, const char *format)

@@ -32,6 +32,13 @@ struct Ecole
     TestInteraction ui;
 };
 
+// Sets a numbered setting straight in the database.
+void FixeParametre(TestDatabase &db, int numero, const QString &valeur);
+// Writes the installation configuration file conf (removed first) so that the
+// program opens this database: the file, or in server mode the database on
+// the server named by the per-user value "Serveur".
+void PointeInstallation(TestDatabase &db, const QString &conf);
+
 // An image of one colour, encoded in a format ("JPG", "BMP", "PNG").
 QByteArray ImageUnie(const QColor &couleur, int largeur, int hauteur, const char *format);
 

@@ -9,6 +9,7 @@
 #include "core/model/Classe_EleveClasse.h"
 #include "core/model/Kalistra_Global.h"
 #include "core/platform/Exceptions.h"
+#include "core/platform/Interaction.h"
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -17,42 +18,39 @@ void TFrmMain::Ajouterunprofesseur1Click() { AjouteProfesseur(); }
 
 void TFrmMain::AjouteProfesseur()
 {
+    TEleves *eleves = GlobalVar().Eleves.get();
+    if (!eleves) {
+        // Said before the dialog opens, so that nothing typed is lost.
+        Interaction::Courante().Message(QStringLiteral(
+            "Aucune année scolaire n'est chargée : un professeur ne peut pas être ajouté. "
+            "Chargez d'abord une année scolaire."));
+        return;
+    }
     TFrmAjoutProfesseur dialogue(this);
     const int r = ExecuteAjoutProfesseur ? ExecuteAjoutProfesseur(dialogue) : dialogue.exec();
     if (r != QDialog::Accepted)
         return;
-    TEleves *eleves = GlobalVar().Eleves.get();
-    if (!eleves)
-        return;
-    auto *e = new TEleve;
-    e->NOM = dialogue.Nom();
-    e->PRENOM = dialogue.Prenom();
+    // A teacher belongs to the current school year, whichever year is shown.
+    const int annee = GlobalVar().AnneeScolaire;
     try {
-        eleves->AjouteEleve(e);
-        eleves->Save();
-        if (e->ID < 1) {
-            // The counter gave no key (the user has been told): no row, and
-            // no pupil left behind to be stored by a later save.
-            eleves->Remove(e);
-            delete e;
-            return;
-        }
-        eleves->AffecteClasse(e->ID, CLASSE_PROFESSEURS, QString(), QString(), GlobalVar().AnneeScolaire);
-        e->MATRICULE = QStringLiteral("000") + QString::number(e->ID);
-        eleves->AjouteEleve(e);
-        eleves->Save();
+        if (!eleves->AjouteProfesseur(dialogue.Nom(), dialogue.Prenom(), annee))
+            return; // no key: the user has been told, nothing is stored
     } catch (const EScolaro &ex) {
-        if (eleves->Contains(e) && e->State == STATE_NEW) {
-            eleves->Remove(e);
-            delete e;
-        }
         montreErreur(ex.Message());
         return;
     }
+    if (eleves->AnneeScolaire != annee)
+        Interaction::Courante().Message(
+            QStringLiteral("Le professeur a été ajouté à l'année scolaire en cours, %1 - %2, "
+                           "qui est maintenant chargée à la place de l'année %3 - %4.")
+                .arg(annee)
+                .arg(annee + 1)
+                .arg(eleves->AnneeScolaire)
+                .arg(eleves->AnneeScolaire + 1));
     // The hosted screen writes its field and goes before the pupils it may
     // show are replaced.
     FermeEcranCourant();
-    ChargeAnneeScolaire(GlobalVar().AnneeScolaire);
+    ChargeAnneeScolaire(annee);
 }
 
 void TFrmMain::Supprimerunprofesseur1Click()
@@ -66,24 +64,11 @@ void TFrmMain::Supprimerunprofesseur1Click()
     TEleves *eleves = GlobalVar().Eleves.get();
     if (!eleves || !eleves->Contains(e))
         return;
-    // Nothing may still point at the teacher once its record is freed by the save.
     const bool etaitCourant = GlobalVar().EleveCourant == e;
-    if (etaitCourant)
-        GlobalVar().EleveCourant = nullptr;
-    {
-        QSignalBlocker b(tvEleve);
-        delete n;
-        tvEleve->setCurrentItem(nullptr);
-    }
-    const int id = e->ID;
     try {
-        eleves->SupprimeEleve(e);
-        eleves->Save();
-        TElevesClasses *affectations = eleves->ElevesClasses();
-        if (TEleveClasse *a = affectations ? affectations->DonneAffectation(id) : nullptr) {
-            affectations->Remove(a);
-            affectations->Save();
-        }
+        // Nothing in memory changes unless every row has gone.
+        if (!eleves->SupprimeProfesseur(e))
+            return;
     } catch (const EScolaro &ex) {
         montreErreur(ex.Message());
         // The tree and the pupils show again what the database holds; the
@@ -91,6 +76,15 @@ void TFrmMain::Supprimerunprofesseur1Click()
         const int annee = eleves->AnneeScolaire;
         FermeEcranCourant();
         ChargeAnneeScolaire(annee);
+        return;
+    }
+    // The record is freed: nothing may still point at it.
+    if (etaitCourant)
+        GlobalVar().EleveCourant = nullptr;
+    {
+        QSignalBlocker b(tvEleve);
+        delete n;
+        tvEleve->setCurrentItem(nullptr);
     }
     if (etaitCourant)
         BroadcastMessage(MSG_ELEVE_CHANGE);

@@ -1,6 +1,7 @@
 #include "app/shell/EcransProgramme.h"
 
 #include "app/finance/Frm_Presences.h"
+#include "app/pupilfile/Frm_Signaletique.h"
 #include "app/shell/CommandesRuban.h"
 
 // One line per screen, under the button of its command (see CommandesRuban).
@@ -9,5 +10,6 @@
 // program together with any registration it would make on its own.
 void EnregistreEcransProgramme()
 {
-    EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));
+    EnregistreEcran<TFrmSignaletique>(QStringLiteral("AdvGlowButton2")); // Élèves
+    EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));    // Présences
 }

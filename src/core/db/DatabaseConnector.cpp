@@ -176,10 +176,13 @@ int TDataModule1::prendCompteur(const QString &nom, int nombre, QString *erreur,
     // workstations never receive the same key.
     for (int essai = 0;; ++essai) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "UPDATE COUNTERS SET VALEUR = VALEUR + ? WHERE TABLE_NAME = ? RETURNING VALEUR"));
+        // Firebird compares texts padded with blanks ("ACTIVITES " = "ACTIVITES"):
+        // the length makes the match exact.
+        q.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + ? "
+                                 "WHERE TABLE_NAME = ? AND CHAR_LENGTH(TABLE_NAME) = ? RETURNING VALEUR"));
         q.addBindValue(nombre);
         q.addBindValue(nom);
+        q.addBindValue(int(nom.size()));
         if (q.exec()) {
             if (q.next() && !q.value(0).isNull())
                 return q.value(0).toInt();

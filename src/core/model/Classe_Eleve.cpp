@@ -1,6 +1,7 @@
 #include "core/model/Classe_Eleve.h"
 
 #include "core/platform/MemoryTable.h"
+#include "core/toolbox/Bitmap.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -95,8 +96,11 @@ QImage auFormatPhoto(const QImage &source)
 {
     if (source.isNull())
         return {};
-    return source.convertToFormat(QImage::Format_RGB32)
-        .scaled(kLargeurPhoto, kHauteurPhoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage image = source;
+    QImage photo(kLargeurPhoto, kHauteurPhoto, QImage::Format_RGB32);
+    Bitmap::Rescale(image, photo);
+    // Every photo is handed out in one format (the tablet files keep it as it is).
+    return photo.format() == QImage::Format_RGB32 ? photo : photo.convertToFormat(QImage::Format_RGB32);
 }
 
 TQueryInternal requeteSur(const QSqlDatabase &db)

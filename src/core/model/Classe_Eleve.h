@@ -293,6 +293,22 @@ public:
     TEleveClasse *AffecteClasse(int eleveId, const QString &classe, const QString &sousClasse,
                                 const QString &codeImplantation, int anneeScolaire);
 
+    // Teachers (pupils of CLASSE_PROFESSEURS); defined in Classe_EleveProfesseur.cpp.
+    // Stores a new teacher, its MATRICULE "000" + ID and its assignment to
+    // PROFESSEURS in the school year given (empty sub-class and site), in one
+    // transaction; it stays in the collection, in no class, until the year is
+    // loaded again. nullptr when a counter gave no key (the user has been
+    // told), EDistributor on a database failure: then nothing is stored and
+    // the collection is as before.
+    TEleve *AjouteProfesseur(const QString &nom, const QString &prenom, int anneeScolaire);
+    // Removes a teacher of the collection's class PROFESSEURS with its class
+    // assignments of every year, orders, tickets, meal-account payments and
+    // their cash breakdowns, in one transaction; the record is freed and the
+    // register's orders and meal payments are read again at next use. False
+    // for any other pupil; EDistributor on a failure, which leaves every row
+    // and the collection as they were.
+    bool SupprimeProfesseur(TEleve *professeur);
+
     // Every site code used by a pupil that no site has becomes a stored site.
     void CreeImplantationsManquantes();
     bool EstMultiImplantation() const;

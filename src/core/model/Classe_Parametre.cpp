@@ -7,11 +7,12 @@
 
 namespace {
 
-// The column is fixed-width: what it returns is padded with blanks.
+// The column is fixed-width: what it returns is padded with blanks. Only those
+// go; a tab or a line break at the end belongs to the value.
 QString sansBlancsFinaux(const QString &texte)
 {
     qsizetype n = texte.size();
-    while (n > 0 && texte.at(n - 1).isSpace())
+    while (n > 0 && texte.at(n - 1) == QLatin1Char(' '))
         --n;
     return texte.left(n);
 }

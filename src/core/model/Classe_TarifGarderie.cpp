@@ -299,8 +299,10 @@ TMoney TTarifsGarderies::CalculCoutPresence(int famille, int scanKind, THeure en
     } else if (entree < zero || sortie < zero) {
         return {};
     }
-    // A time still missing would be priced from midnight: such a reading costs nothing.
-    if (entree <= zero || sortie <= zero)
+    // Without an exit the exit walk would charge from midnight: such a reading
+    // costs nothing. A missing entry is walked as it is: with E = 0 every band
+    // before the exit is charged whole, none from midnight.
+    if (entree < zero || sortie <= zero)
         return {};
     return CalculCoutBandes(famille, secondEnfant, scanKind, entree, sortie);
 }

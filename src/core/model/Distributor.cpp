@@ -29,7 +29,11 @@ void TRowBuffer::Set(const QString &colonne, const QVariant &valeur)
 
 void TRowBuffer::SetMoney(const QString &colonne, const TMoney &valeur) { Set(colonne, valeur.ToSql()); }
 void TRowBuffer::SetInt(const QString &colonne, int valeur) { Set(colonne, QVariant(valeur)); }
-void TRowBuffer::SetText(const QString &colonne, const QString &valeur) { Set(colonne, QVariant(valeur)); }
+// An empty text is stored as "", not NULL: a NULL is written only where asked for.
+void TRowBuffer::SetText(const QString &colonne, const QString &valeur)
+{
+    Set(colonne, QVariant(valeur.isNull() ? QStringLiteral("") : valeur));
+}
 void TRowBuffer::SetNullInt(const QString &colonne) { Set(colonne, QVariant(QMetaType::fromType<int>())); }
 void TRowBuffer::SetNullDate(const QString &colonne) { Set(colonne, QVariant(QMetaType::fromType<QDate>())); }
 

@@ -63,6 +63,7 @@ public:
     void Set(const QString &colonne, const QVariant &valeur);
     void SetMoney(const QString &colonne, const TMoney &valeur);
     void SetInt(const QString &colonne, int valeur);
+    // An empty text is stored as "", never NULL.
     void SetText(const QString &colonne, const QString &valeur);
     // A NULL of the column's type.
     void SetNullInt(const QString &colonne);

@@ -78,12 +78,14 @@ TMoney montantParametre(const TGlobalVar &g, int annee, int numero, const QStrin
     const QString texte = g.Parametre(numero);
     if (texte.trimmed().isEmpty())
         return TMoney();
-    const std::optional<TMoney> m = TMoney::Parse(texte);
+    QString erreur;
+    const std::optional<TMoney> m = TMoney::Parse(texte, &erreur);
     if (!m)
         throw EChargementAnnee(enTete(annee)
-                               + QStringLiteral("le paramètre %1 (%2) contient « %3 », qui n'est pas un montant.")
+                               + QStringLiteral("le paramètre %1 (%2) n'est pas un montant accepté.\n%3\n"
+                                                "Corrigez-le dans les paramètres.")
                                      .arg(numero)
-                                     .arg(nom, texte));
+                                     .arg(nom, erreur));
     return *m;
 }
 
@@ -187,6 +189,11 @@ TAnneeScolaireChargee ConstruitAnneeScolaire(const TGlobalVar &g, int annee, con
         montantParametre(g, annee, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("prix du repas en primaire"));
     presences->PrixRepasProfesseur =
         montantParametre(g, annee, PARAM_PRIX_REPAS_PROFESSEUR, QStringLiteral("prix du repas des professeurs"));
+    // The deposits asked are read by the deposit letter; a text that is no
+    // amount stops the load here, where the settings can be put right, rather
+    // than in the middle of a letter.
+    montantParametre(g, annee, PARAM_PROVISION_SERVICES, QStringLiteral("provision demandée pour les services"));
+    montantParametre(g, annee, PARAM_PROVISION_FRAIS, QStringLiteral("provision demandée pour les frais"));
     presences->ModeReduction = entierParametre(g, annee, PARAM_MODE_REDUCTION_ACTIVITE,
                                                QStringLiteral("mode de réduction des activités"));
     eleves->Presences = presences.get();

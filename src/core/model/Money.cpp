@@ -1,8 +1,9 @@
 #include "core/model/Money.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 // num / den rounded as asked; den > 0. Done in 128 bits so that products of
@@ -76,77 +77,130 @@ TMoney TMoney::FromSql(const QVariant &v)
 
 QVariant TMoney::ToSql() const { return QVariant(ToPlainText()); }
 
-std::optional<TMoney> TMoney::Parse(const QString &texte)
+namespace {
+bool estBlanc(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F); }
+bool estChiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// One reading of the digits and separators of a typed amount (no sign, no
+// currency): the decimal mark at `marque` (-1: none), every other separator a
+// thousands separator of one kind between groups of three digits. Gives the
+// integer and fraction digits, nothing when the text cannot be read so.
+std::optional<std::pair<QString, QString>> litChiffres(const QString &corps, int marque)
 {
-    QString s = texte;
-    s.remove(QChar(0x20AC)); // €
-    s.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]")));
-    if (s.isEmpty())
-        return std::nullopt;
-    bool negatif = false;
-    if (s.startsWith(QLatin1Char('-'))) {
-        negatif = true;
-        s.remove(0, 1);
-    } else if (s.startsWith(QLatin1Char('+'))) {
-        s.remove(0, 1);
+    const QString avant = marque >= 0 ? corps.left(marque) : corps;
+    const QString fraction = marque >= 0 ? corps.mid(marque + 1) : QString();
+    for (QChar c : fraction)
+        if (!estChiffre(c))
+            return std::nullopt;
+    // A comma is a thousands separator only before a decimal point: alone, it
+    // is the decimal mark.
+    const QChar marqueCar = marque >= 0 ? corps.at(marque) : QLatin1Char(',');
+    QStringList groupes{QString()};
+    QChar separateur;
+    for (QChar c : avant) {
+        if (estChiffre(c)) {
+            groupes.last().append(c);
+            continue;
+        }
+        const QChar sorte = estBlanc(c) ? QLatin1Char(' ') : c;
+        if (sorte != QLatin1Char(' ') && sorte != QLatin1Char('.') && sorte != QLatin1Char(','))
+            return std::nullopt;
+        if (sorte == marqueCar || (!separateur.isNull() && sorte != separateur))
+            return std::nullopt;
+        separateur = sorte;
+        groupes.append(QString());
     }
-    if (s.isEmpty())
-        return std::nullopt;
-    // The decimal mark is the last "," or "."; with both, the earlier ones are
-    // thousands separators. A lone "." followed by exactly three digits in a text
-    // that also has more dots is a separator too ("1.234.567").
-    const int virgule = s.lastIndexOf(QLatin1Char(','));
-    const int point = s.lastIndexOf(QLatin1Char('.'));
-    int marque = -1;
-    if (virgule >= 0 && point >= 0) {
-        marque = std::max(virgule, point);
-    } else if (virgule >= 0) {
-        marque = s.count(QLatin1Char(',')) == 1 ? virgule : -2;
-    } else if (point >= 0) {
-        if (s.count(QLatin1Char('.')) == 1)
-            marque = point;
-        else
-            marque = -1; // several dots: thousands separators only
-    }
-    if (marque == -2)
-        return std::nullopt;
-    QString entier = marque >= 0 ? s.left(marque) : s;
-    QString fraction = marque >= 0 ? s.mid(marque + 1) : QString();
-    const QChar sep = marque >= 0 ? (s.at(marque) == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','))
-                                  : QLatin1Char('.');
-    if (entier.contains(sep)) {
-        // Thousands groups must be of three digits.
-        const QStringList groupes = entier.split(sep);
+    if (groupes.size() > 1) {
+        const QString &premier = groupes.first();
+        if (premier.isEmpty() || premier.size() > 3 || premier.at(0) == QLatin1Char('0'))
+            return std::nullopt;
         for (int i = 1; i < groupes.size(); ++i)
             if (groupes.at(i).size() != 3)
                 return std::nullopt;
-        entier.remove(sep);
     }
+    const QString entier = groupes.join(QString());
     if (entier.isEmpty() && fraction.isEmpty())
         return std::nullopt;
-    for (QChar c : entier)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    for (QChar c : fraction)
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-    if (entier.size() > 14)
+    return std::make_pair(entier, fraction);
+}
+
+// Units of the digits read, rounded to 1/10000 half away from zero; nothing
+// beyond what DECIMAL(10,4) holds once rounded.
+std::optional<std::int64_t> unitesDe(const QString &entierLu, const QString &fraction)
+{
+    QString entier = entierLu;
+    while (entier.size() > 1 && entier.at(0) == QLatin1Char('0'))
+        entier.remove(0, 1);
+    if (entier.size() > 6)
         return std::nullopt;
-    std::int64_t unites = entier.isEmpty() ? 0 : entier.toLongLong() * Echelle;
-    // Beyond four decimals the amount is rounded half away from zero.
-    std::int64_t frac = 0;
-    QString f = fraction;
-    if (f.size() > 4) {
-        const QString reste = f.mid(4);
-        f = f.left(4);
-        frac = f.toLongLong();
-        if (reste.at(0) >= QLatin1Char('5'))
-            frac += 1;
-    } else {
-        frac = (f + QString(4 - f.size(), QLatin1Char('0'))).toLongLong();
+    std::int64_t unites = entier.isEmpty() ? 0 : entier.toLongLong() * TMoney::Echelle;
+    QString f = fraction.left(4);
+    f += QString(4 - f.size(), QLatin1Char('0'));
+    unites += f.toLongLong();
+    if (fraction.size() > 4 && fraction.at(4) >= QLatin1Char('5'))
+        unites += 1;
+    if (unites > TMoney::MontantMaximum.Units())
+        return std::nullopt;
+    return unites;
+}
+} // namespace
+
+std::optional<TMoney> TMoney::Parse(const QString &texte, QString *erreur)
+{
+    auto refuse = [&](const QString &message) -> std::optional<TMoney> {
+        if (erreur)
+            *erreur = message;
+        return std::nullopt;
+    };
+    const QString tape = texte.trimmed();
+    const QString invalide =
+        QStringLiteral("« %1 » n'est pas un montant : tapez par exemple 1234,56 ou 1 234,56.").arg(tape);
+    QString s = tape;
+    if (s.endsWith(QChar(0x20AC))) { // a trailing €
+        s.chop(1);
+        s = s.trimmed();
     }
-    unites += frac;
-    return FromUnits(negatif ? -unites : unites);
+    if (s.isEmpty())
+        return refuse(tape.isEmpty() ? QStringLiteral("Aucun montant n'a été tapé.") : invalide);
+    bool negatif = false;
+    if (s.at(0) == QLatin1Char('-') || s.at(0) == QLatin1Char('+')) {
+        negatif = s.at(0) == QLatin1Char('-');
+        s.remove(0, 1);
+    }
+    // Every way the text reads: its last "," or "." as the decimal mark, or
+    // every separator a thousands separator.
+    const int derniere = std::max(s.lastIndexOf(QLatin1Char(',')), s.lastIndexOf(QLatin1Char('.')));
+    std::vector<std::pair<QString, QString>> lectures;
+    if (derniere >= 0)
+        if (auto l = litChiffres(s, derniere))
+            lectures.push_back(*l);
+    if (auto l = litChiffres(s, -1))
+        lectures.push_back(*l);
+    if (lectures.empty())
+        return refuse(invalide);
+    std::vector<std::optional<std::int64_t>> montants;
+    for (const auto &[entier, fraction] : lectures)
+        montants.push_back(unitesDe(entier, fraction));
+    if (lectures.size() == 2 && montants[0] != montants[1]) {
+        // "1.234": a decimal point or a thousands point. Nothing says which was meant.
+        auto texteLecture = [&](std::size_t i) {
+            const auto &[entier, fraction] = lectures[i];
+            QString t = QString::number(entier.toLongLong());
+            QString f = fraction;
+            while (f.endsWith(QLatin1Char('0')))
+                f.chop(1);
+            if (!f.isEmpty())
+                t += QLatin1Char(',') + f;
+            return negatif ? QLatin1Char('-') + t : t;
+        };
+        return refuse(QStringLiteral("« %1 » peut se lire %2 € ou %3 € : tapez %2 (virgule pour les décimales) "
+                                     "ou %3 (sans point pour les milliers).")
+                          .arg(tape, texteLecture(0), texteLecture(1)));
+    }
+    if (!montants[0])
+        return refuse(QStringLiteral("« %1 » dépasse le plus grand montant accepté (%2 €).")
+                          .arg(tape, MontantMaximum.ToText(4)));
+    return FromUnits(negatif ? -*montants[0] : *montants[0]);
 }
 
 TMoney TMoney::Rounded(int decimales, TArrondi arrondi) const

@@ -37,9 +37,17 @@ public:
     // driver converts back exactly.
     QVariant ToSql() const;
 
-    // Typed amounts: "12,5", "12.50", "1.234,56", "1 234,56", "-3", with blanks
-    // and a trailing "€" allowed. No value for anything else.
-    static std::optional<TMoney> Parse(const QString &texte);
+    // The largest amount a DECIMAL(10,4) column holds: 999999,9999.
+    static const TMoney MontantMaximum;
+
+    // Typed amounts: "12,5", "12.50", "1.234,56", "1 234,56", "-3", "12,50 €".
+    // A blank (also U+00A0 or U+202F) only separates thousands, in groups of
+    // three digits; a comma alone is the decimal mark; a lone point before three
+    // digits ("1.234") could be either and is refused; beyond four decimals the
+    // amount is rounded half away from zero, and beyond MontantMaximum once
+    // rounded it is refused. No value for anything else, and then `erreur`
+    // (when given) receives a French message naming what was typed.
+    static std::optional<TMoney> Parse(const QString &texte, QString *erreur = nullptr);
 
     constexpr std::int64_t Units() const { return m_unites; }
     double ToDouble() const { return double(m_unites) / double(Echelle); }
@@ -82,5 +90,7 @@ public:
 private:
     std::int64_t m_unites = 0;
 };
+
+inline constexpr TMoney TMoney::MontantMaximum = TMoney::FromUnits(9999999999);
 
 Q_DECLARE_METATYPE(TMoney)

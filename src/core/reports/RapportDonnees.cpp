@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+namespace {
+// Names of fields and variables match without case, as templates write them
+// ("[nomeleve]" finds "NomEleve").
+bool memeNom(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool memeNom(const QString &a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+} // namespace
+
 QString TValeursNoeud::Valeur(const QString &nom) const
 {
     for (const auto &p : m_paires)
-        if (p.first == nom)
+        if (memeNom(p.first, nom))
             return p.second;
     return QString();
 }
@@ -13,7 +20,7 @@ QString TValeursNoeud::Valeur(const QString &nom) const
 bool TValeursNoeud::Contient(const QString &nom) const
 {
     for (const auto &p : m_paires)
-        if (p.first == nom)
+        if (memeNom(p.first, nom))
             return true;
     return false;
 }
@@ -21,7 +28,7 @@ bool TValeursNoeud::Contient(const QString &nom) const
 void TValeursNoeud::Fixe(const QString &nom, const QString &valeur)
 {
     for (qsizetype i = 0; i < m_paires.size(); ++i) {
-        if (m_paires[i].first == nom) {
+        if (memeNom(m_paires[i].first, nom)) {
             if (valeur.isEmpty())
                 m_paires.removeAt(i);
             else
@@ -135,17 +142,17 @@ QString TDonneesRapport::Valeur(const QString &nom, const TContexteValeur &ctx) 
             return n && position >= 0 && position < n->Valeurs().Nombre() ? n->Valeurs().ValeurA(position) : QString();
         };
         const int c = ctx.Colonne + 1;
-        if (nom == QLatin1String("COLREF"))
+        if (memeNom(nom, QLatin1String("COLREF")))
             return entree(0);
-        if (nom == QLatin1String("COL"))
+        if (memeNom(nom, QLatin1String("COL")))
             return entree(c);
-        if (nom == QLatin1String("COLWIDTH"))
+        if (memeNom(nom, QLatin1String("COLWIDTH")))
             return c >= 1 && c < m_colonnes.size() ? QString::number(m_colonnes[c].Largeur) : QString();
-        if (nom == QLatin1String("COLREFWIDTH"))
+        if (memeNom(nom, QLatin1String("COLREFWIDTH")))
             return m_colonnes.isEmpty() ? QString() : QString::number(m_colonnes[0].Largeur);
-        if (nom == QLatin1String("COLTITLE"))
+        if (memeNom(nom, QLatin1String("COLTITLE")))
             return c >= 1 && c < m_colonnes.size() ? m_colonnes[c].Titre : QString();
-        if (nom == QLatin1String("COLREFTITLE"))
+        if (memeNom(nom, QLatin1String("COLREFTITLE")))
             return m_colonnes.isEmpty() ? QString() : m_colonnes[0].Titre;
     }
     if (!n)

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-// An ordered name=value list. Setting a name to empty text removes it, so that
-// the look-up goes on to the neighbouring nodes.
+// An ordered name=value list; names match without case. Setting a name to
+// empty text removes it, so that the look-up goes on to the neighbouring nodes.
 class TValeursNoeud
 {
 public:

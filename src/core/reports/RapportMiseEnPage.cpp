@@ -112,7 +112,10 @@ QStringList TPagePosee::Textes() const
 
 QString TContexteHook::Valeur(const QString &nom) const { return m_mep->ValeurChamp(nom, *m_ctx); }
 
-void TContexteHook::FixeValeur(const QString &nom, const QString &valeur) { m_mep->m_calcules.insert(nom, valeur); }
+void TContexteHook::FixeValeur(const QString &nom, const QString &valeur)
+{
+    m_mep->m_calcules.insert(nom.toCaseFolded(), valeur);
+}
 
 TObjet *TContexteHook::Objet(const QString &nom)
 {
@@ -152,6 +155,10 @@ TDocumentPose TMiseEnPage::Pose()
             passe = 0;
         }
     }
+    for (auto it = m_nomsSansValeur.cbegin(); it != m_nomsSansValeur.cend(); ++it)
+        if (!m_nomsTrouves.contains(it.key()))
+            m_doc.NomsInconnus.append(it.value());
+    m_doc.NomsInconnus.sort(Qt::CaseInsensitive);
     return std::move(m_doc);
 }
 
@@ -798,13 +805,21 @@ QString TMiseEnPage::ValeurChamp(const QString &nom, const TContexteValeur &ctx)
     }
     if (nom.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
         return QString::number(ctx.Ligne);
-    auto it = m_calcules.constFind(nom);
-    if (it != m_calcules.constEnd())
+    const QString cle = nom.toCaseFolded();
+    auto it = m_calcules.constFind(cle);
+    if (it != m_calcules.constEnd()) {
+        m_nomsTrouves.insert(cle);
         return *it;
+    }
     // "My" names belong to the template's own computations (its hooks and pictures).
-    if (nom.startsWith(QLatin1String("My")))
-        return QString();
-    return m_donnees.Valeur(nom, ctx);
+    QString valeur;
+    if (!nom.startsWith(QLatin1String("My"), Qt::CaseInsensitive))
+        valeur = m_donnees.Valeur(nom, ctx);
+    if (!valeur.isEmpty() || m_donnees.AVariable(nom))
+        m_nomsTrouves.insert(cle);
+    else if (!m_nomsTrouves.contains(cle) && !m_nomsSansValeur.contains(cle))
+        m_nomsSansValeur.insert(cle, nom);
+    return valeur;
 }
 
 QString TMiseEnPage::Substitue(const QString &texte, const TContexteValeur &ctx, bool html, const QStringList &balisage) const
@@ -820,7 +835,7 @@ QString TMiseEnPage::Substitue(const QString &texte, const TContexteValeur &ctx,
         resultat += QStringView(texte).mid(depuis, m.capturedStart() - depuis);
         const QString nom = m.captured(1);
         const QString valeur = ValeurChamp(nom, ctx);
-        resultat += html && !balisage.contains(nom) ? valeur.toHtmlEscaped() : valeur;
+        resultat += html && !balisage.contains(nom, Qt::CaseInsensitive) ? valeur.toHtmlEscaped() : valeur;
         depuis = m.capturedEnd();
     }
     resultat += QStringView(texte).mid(depuis);

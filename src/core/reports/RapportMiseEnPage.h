@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <functional>
 
 class QTextDocument;
@@ -58,6 +59,9 @@ struct TPagePosee
 struct TDocumentPose
 {
     std::vector<TPagePosee> Pages;
+    // Names the template and its hooks asked for that found nothing anywhere in
+    // the document (they print empty), sorted: a misspelt field shows here.
+    QStringList NomsInconnus;
 };
 
 // What a template's named C++ hook may read and change, instead of a script.
@@ -134,7 +138,11 @@ private:
     int m_colonne = 0;
     bool m_colonneVide = true, m_contenuSurPage = false;
     TContexteValeur m_dernierCtx;
-    QHash<QString, QString> m_calcules;
+    QHash<QString, QString> m_calcules; // keyed by the case-folded name
+    // Names asked that found a value at least once, and those that did not
+    // (case-folded → as first written).
+    mutable QSet<QString> m_nomsTrouves;
+    mutable QHash<QString, QString> m_nomsSansValeur;
     const QHash<QString, QString> *m_calculesNouvellePage = nullptr; // a band moving on: its values for the new page
     QList<QPair<const TBande *, TContexteValeur>> m_entetesRepetes;
 };

@@ -214,6 +214,31 @@ QDate ParseDateSlash(const QString &texte) { return dateEnTroisParties(texte, QL
 
 QDate ParseDateDash(const QString &texte) { return dateEnTroisParties(texte, QLatin1Char('-')); }
 
+QDate ParseTypedDate(const QString &texte, const QDate &aujourdhui)
+{
+    QChar separateur;
+    for (QChar c : texte)
+        if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            separateur = c;
+            break;
+        }
+    if (separateur.isNull())
+        return {};
+    QStringList parties = texte.split(separateur);
+    if (parties.size() != 3)
+        return {};
+    const QString annee = parties.at(2).trimmed();
+    if (!annee.isEmpty() && annee.size() <= 2 && toutChiffres(annee)) {
+        // The last year of the hundred that ends this year with these two digits.
+        const int fin = aujourdhui.year();
+        int complete = fin - fin % 100 + annee.toInt();
+        if (complete > fin)
+            complete -= 100;
+        parties[2] = QString::number(complete);
+    }
+    return dateEnTroisParties(parties.join(QLatin1Char('/')), QLatin1Char('/'));
+}
+
 bool IsInteger(const QString &texte)
 {
     qint64 v = 0;
@@ -322,6 +347,25 @@ void SchoolYearRange(int anneeScolaire, QDate &debut, QDate &fin)
 {
     debut = QDate(anneeScolaire, 9, 1);
     fin = QDate(anneeScolaire + 1, 6, 30);
+}
+
+int SchoolMonthIndex(const QDate &date)
+{
+    if (!date.isValid())
+        return -1;
+    const int m = date.month();
+    if (m >= 9)
+        return m - 9;
+    if (m <= 6)
+        return m + 3;
+    return -1;
+}
+
+int MonthOfSchoolMonthIndex(int index)
+{
+    if (index < 0 || index > 9)
+        return 0;
+    return index <= 3 ? index + 9 : index - 3;
 }
 
 bool IsWholeSchoolYear(int anneeScolaire, const QDate &debut, const QDate &fin)

@@ -77,6 +77,12 @@ THeure ParseTimeCompact(const QString &texte);
 QDate ParseDateSlash(const QString &texte);
 // The same with "-".
 QDate ParseDateDash(const QString &texte);
+// A date typed by the user, day/month/year with "/", "-" or "." between the
+// parts (blanks around them allowed), read the same whatever the locale of
+// the workstation. A year of one or two digits lies in the hundred years that
+// end with the year of today: in 2025, "16" is 2016 and "26" is 1926. No date
+// (null QDate) for any other text.
+QDate ParseTypedDate(const QString &texte, const QDate &aujourdhui);
 // True when the text converts to a 32-bit integer (leading blanks, a sign, and
 // hexadecimal written "$1F" or "0x1F" are accepted, as the original conversion did).
 bool IsInteger(const QString &texte);
@@ -123,6 +129,12 @@ int CalendarYearOfSchoolMonth(int mois, int anneeScolaire);
 void MonthRange(int mois, int anneeScolaire, QDate &debut, QDate &fin);
 // 1 September N and 30 June N + 1.
 void SchoolYearRange(int anneeScolaire, QDate &debut, QDate &fin);
+// The ten school months are listed "Septembre" ... "Juin": the position of the
+// month of a date in that list (0 to 3 for September to December, 4 to 9 for
+// January to June), -1 in July and August.
+int SchoolMonthIndex(const QDate &date);
+// The month (9 to 12, 1 to 6) at a position of that list; 0 outside 0 to 9.
+int MonthOfSchoolMonthIndex(int index);
 bool IsWholeSchoolYear(int anneeScolaire, const QDate &debut, const QDate &fin);
 // The first m from 1 to 12 whose MonthRange in N is exactly the period; 0 when none.
 int WholeMonthOfPeriod(int anneeScolaire, const QDate &debut, const QDate &fin);

@@ -244,6 +244,52 @@ private slots:
         QCOMPARE(eleve->Valeurs().Nombre(), 0);
     }
 
+    // Fields, variables, conditions, markup and computed values match their
+    // names without case; a name that finds nothing prints empty and is listed.
+    void nomsSansCasse()
+    {
+        QBuffer modele;
+        modele.setData(R"(<report name="N"><page margins="10">
+            <band type="title" height="5"><text name="Ecole" x="0" y="0" w="190" h="5">[ECOLE] [nomrapport]</text></band>
+            <data name="MasterData1" height="20" hook="Calcul">
+              <text name="Nom" x="0" y="0" w="100" h="5">[nomeleve] [CLASSE] [Inconnu]</text>
+              <text name="Solde" x="0" y="5" w="100" h="5" html="true" markup="solde">[SOLDE]</text>
+              <text name="Calcule" x="0" y="10" w="100" h="5">[mytotal]</text>
+              <text name="Tel" x="0" y="15" w="100" h="5" visibleIf="telephone">Tél. [TELEPHONE]</text>
+              <text name="Alpha" x="100" y="0" w="90" h="5" visibleIf="NOMELEVE=Alpha">premier [autre_inconnu]</text>
+            </data></page></report>)");
+        TRapport rapport(QStringLiteral("Liste"), modele);
+        rapport.FixeVariable(QStringLiteral("Ecole"), QStringLiteral("Saint-Joseph"));
+        TArbreRapport arbre;
+        TNoeudRapport *classe = arbre.AjouteRacine(QStringLiteral("1A"));
+        classe->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("Alpha"));
+        classe->FixeValeur(QStringLiteral("Solde"), QStringLiteral("<b>4,00</b>"));
+        classe->Ajoute(QString())->FixeValeur(QStringLiteral("Classe"), QStringLiteral("1A"));
+        TNoeudRapport *b = arbre.AjouteRacine(QStringLiteral("1B"));
+        b->FixeValeur(QStringLiteral("NomEleve"), QStringLiteral("Bravo"));
+        b->FixeValeur(QStringLiteral("Telephone"), QStringLiteral("02 123"));
+        // Set again under another case: one entry, the last value.
+        b->FixeValeur(QStringLiteral("NOMELEVE"), QStringLiteral("Bravo bis"));
+        QCOMPARE(b->Valeurs().Nombre(), 2);
+        rapport.ChargeArbre(arbre);
+        rapport.AjouteHook(QStringLiteral("Calcul"), [](TContexteHook &h) {
+            h.FixeValeur(QStringLiteral("MyTotal"), QStringLiteral("total ") + h.Valeur(QStringLiteral("nomELEVE")));
+        });
+        const TDocumentPose &doc = rapport.Prepare();
+        const TPagePosee &page = doc.Pages.at(0);
+        QCOMPARE(TexteDe(page, QStringLiteral("Ecole")), QStringLiteral("Saint-Joseph Liste"));
+        QCOMPARE(TexteDe(page, QStringLiteral("Nom")), QStringLiteral("Alpha 1A "));
+        QCOMPARE(TexteDe(page, QStringLiteral("Nom"), 1), QStringLiteral("Bravo bis  "));
+        QCOMPARE(TexteDe(page, QStringLiteral("Solde")), QStringLiteral("4,00")); // markup kept: bold, no tags shown
+        QCOMPARE(TexteDe(page, QStringLiteral("Calcule")), QStringLiteral("total Alpha"));
+        QCOMPARE(TexteDe(page, QStringLiteral("Calcule"), 1), QStringLiteral("total Bravo bis"));
+        QCOMPARE(TexteDe(page, QStringLiteral("Tel")), QStringLiteral("Tél. 02 123"));
+        QCOMPARE(TexteDe(page, QStringLiteral("Alpha")), QStringLiteral("premier "));
+        QCOMPARE(TexteDe(page, QStringLiteral("Alpha"), 1), QStringLiteral("<absent>"));
+        // Solde and Classe are empty for Bravo but found for Alpha: not listed.
+        QCOMPARE(doc.NomsInconnus, (QStringList{QStringLiteral("autre_inconnu"), QStringLiteral("Inconnu")}));
+    }
+
     // An HTML memo: the template's subset renders, an outside value prints as
     // typed, a field marked as markup keeps its tags.
     void memoHtml()

@@ -150,18 +150,7 @@ class TestArbreEleves : public QObject
                 db.Exec(QStringLiteral("DELETE FROM IMPLANTATION WHERE CODE_IMPLANTATION = 'B'"));
             fixeParametre(db, PARAM_ANNEE_SCOLAIRE, QStringLiteral("2025"));
             fixeParametre(db, PARAM_FILTRE_IMPORT, QStringLiteral("ECOLE"));
-            QFile::remove(conf);
-            QSettings s(conf, QSettings::IniFormat);
-            if (TestDatabase::ModeServeur()) {
-                s.setValue(QStringLiteral("Base/Nom"), db.Chemin());
-                QSettings u(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brelimar"),
-                            QStringLiteral("Kalistra"));
-                u.setValue(QStringLiteral("Serveur"), db.Hote());
-            } else {
-                s.setValue(QStringLiteral("Base/Fichier"), db.Chemin());
-            }
-            s.setValue(QStringLiteral("Base/Utilisateur"), TestDatabase::Utilisateur());
-            s.setValue(QStringLiteral("Base/MotDePasse"), TestDatabase::MotDePasse());
+            PointeInstallation(db, conf);
         }
         TestDatabase db;
         TestInteraction ui;
@@ -475,6 +464,57 @@ private slots:
         QCOMPARE(GlobalVar().Eleves->Count(), avant);
         QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES_CLASSES WHERE ELEVE_ID < 1")).toInt(), 0);
         GlobalVar().Eleves->Save();
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES")).toInt(), 6);
+    }
+
+    // With another year loaded from the menu, the teacher is stored under the
+    // current school year, and the user is told that this year is loaded again.
+    void addTeacherWhileAnotherYearIsLoaded()
+    {
+        Ecole2 e(conf(), true);
+        Fenetre f;
+        QVERIFY(f.w.ChargeAnneeScolaire(2024));
+        QCOMPARE(GlobalVar().AnneeScolaire, 2025);
+        f.w.ExecuteAjoutProfesseur = [](TFrmAjoutProfesseur &d) {
+            d.edNom->setText(QStringLiteral("MARCHAL"));
+            d.edPrenom->setText(QStringLiteral("Luc"));
+            return int(QDialog::Accepted);
+        };
+        e.ui.Messages.clear();
+        f.w.AjouteProfesseur();
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT ANNEE_SCOLAIRE FROM ELEVES_CLASSES WHERE ELEVE_ID = 101")).toInt(),
+                 2025);
+        QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES_CLASSES WHERE ELEVE_ID = 101")).toInt(), 1);
+        QCOMPARE(e.ui.Messages.size(), 1);
+        QVERIFY2(e.ui.Messages.first().contains(QStringLiteral("2025 - 2026"))
+                     && e.ui.Messages.first().contains(QStringLiteral("2024 - 2025")),
+                 qPrintable(e.ui.Messages.first()));
+        QCOMPARE(GlobalVar().Eleves->AnneeScolaire, 2025);
+        QCOMPARE(f.w.btnAnneeScolaire->text(), LibelleAnneeScolaire(2025));
+        QVERIFY(arbre(f.w.tvEleve).contains(QStringLiteral("PROFESSEURS /MARCHAL Luc")));
+    }
+
+    // With no year loaded the dialog is not offered: the user is told why
+    // before typing anything.
+    void addTeacherWithNoYearLoaded()
+    {
+        Ecole2 e(conf(), true);
+        Fenetre f;
+        f.w.tvEleve->clear();
+        GlobalVar().EleveCourant = nullptr;
+        GlobalVar().ClasseCourante = nullptr;
+        GlobalVar().Eleves.reset();
+        int ouvertures = 0;
+        f.w.ExecuteAjoutProfesseur = [&ouvertures](TFrmAjoutProfesseur &) {
+            ++ouvertures;
+            return int(QDialog::Accepted);
+        };
+        e.ui.Messages.clear();
+        f.w.AjouteProfesseur();
+        QCOMPARE(ouvertures, 0);
+        QCOMPARE(e.ui.Messages.size(), 1);
+        QVERIFY2(e.ui.Messages.first().contains(QStringLiteral("Aucune année scolaire n'est chargée")),
+                 qPrintable(e.ui.Messages.first()));
         QCOMPARE(e.db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ELEVES")).toInt(), 6);
     }
 

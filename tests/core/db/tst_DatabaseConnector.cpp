@@ -36,6 +36,31 @@ private slots:
         QCOMPARE(ui.Messages, QStringList{QStringLiteral("Le compteur de table INCONNU n'existe pas !")});
     }
 
+    // A counter is found by its exact name: the database's padded comparison
+    // must not hand ACTIVITES's keys to "ACTIVITES ".
+    void counterFoundByExactName_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("blanc final") << "ACTIVITES ";
+        QTest::newRow("blanc devant") << " ACTIVITES";
+        QTest::newRow("minuscules") << "activites";
+        QTest::newRow("tabulation") << "ACTIVITES\t";
+    }
+    void counterFoundByExactName()
+    {
+        QFETCH(QString, nom);
+        TestDatabase db;
+        TestInteraction ui;
+        const auto valeur = [&] {
+            return db.Scalar(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = 'ACTIVITES'")).toInt();
+        };
+        const int avant = valeur();
+        QCOMPARE(db.Module().NextCounter(nom), -1);
+        QCOMPARE(ui.Messages, QStringList{QStringLiteral("Le compteur de table %1 n'existe pas !").arg(nom)});
+        QCOMPARE(valeur(), avant);
+        QCOMPARE(db.Module().NextCounter(QStringLiteral("ACTIVITES")), avant + 1);
+    }
+
     void twoConnectionsNeverShareAKey()
     {
         TestDatabase db;

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/model/Classe_Eleve.h"
+#include "core/toolbox/Bitmap.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -251,6 +252,46 @@ private slots:
         QVERIFY(e->FLG_2E_ENFANT && e->FLG_RADIE && !e->FLG_3E_ENFANT && !e->FLG_PARENT_SEPARE);
         QVERIFY(relu.TrouveEleve(5)->FLG_3E_ENFANT);
         QVERIFY(!relu.TrouveEleve(5)->DATE_NAISSANCE.isValid());
+    }
+
+    // The photo shown is the stored JPEG resampled by area averaging to
+    // 95 x 110, the same on every workstation (a grey JPEG too).
+    void photoResampledByAreaAveraging_data()
+    {
+        QTest::addColumn<bool>("gris");
+        QTest::newRow("couleur") << false;
+        QTest::newRow("gris") << true;
+    }
+
+    void photoResampledByAreaAveraging()
+    {
+        QFETCH(bool, gris);
+        Ecole ecole;
+        QImage image(333, 444, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) % 256, (y * 3) % 256, ((x ^ y) * 5) % 256));
+        if (gris)
+            image = image.convertToFormat(QImage::Format_Grayscale8);
+        QByteArray octets;
+        {
+            QBuffer tampon(&octets);
+            tampon.open(QIODevice::WriteOnly);
+            QVERIFY(image.save(&tampon, "JPG"));
+        }
+        TEleves an2025(2025);
+        TEleve *e = an2025.TrouveEleve(4);
+        QVERIFY(e->EnregistrePhotoFichier(ecrit(ecole.db.Dossier(), QStringLiteral("motif.jpg"), octets)));
+        const QByteArray stocke = ecole.db.Scalar(QStringLiteral("SELECT PHOTO FROM ELEVE_PHOTO")).toByteArray();
+        QImage decode = QImage::fromData(stocke, "JPG");
+        QVERIFY(!decode.isNull());
+        QImage attendu(95, 110, QImage::Format_RGB32);
+        Bitmap::Rescale(decode, attendu);
+        const QImage photo = e->DonnePhoto();
+        QCOMPARE(photo.format(), QImage::Format_RGB32);
+        QCOMPARE(photo, attendu.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(photo != decode.scaled(95, 110, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32));
     }
 
     void photoStoredReadBackAndReplaced()

@@ -95,14 +95,29 @@ private slots:
         QVERIFY(ui.Messages.isEmpty());
     }
 
-    // The column is fixed-width: values come back padded and must read as stored.
+    // The column is fixed-width: values come back padded and must read as
+    // stored. Only trailing blanks go, whether read or set.
+    void valuesReadWithoutTrailingBlanks_data()
+    {
+        QTest::addColumn<QString>("stocke");
+        QTest::addColumn<QString>("lu");
+        QTest::newRow("blancs") << "  Rue de la Gare 12   " << "  Rue de la Gare 12";
+        QTest::newRow("tabulation gardée") << "Rue\t" << "Rue\t";
+        QTest::newRow("saut de ligne gardé") << "Rue de la Gare 12\n1000 Bruxelles\n"
+                                             << "Rue de la Gare 12\n1000 Bruxelles\n";
+        QTest::newRow("blancs après un saut de ligne") << "Ligne\n   " << "Ligne\n";
+        QTest::newRow("insécable gardé") << QString::fromUtf8("Rue\u00a0") << QString::fromUtf8("Rue\u00a0");
+    }
     void valuesReadWithoutTrailingBlanks()
     {
+        QFETCH(QString, stocke);
+        QFETCH(QString, lu);
         TestDatabase db;
-        db.Exec(QStringLiteral("INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (2, ?)"),
-                {QStringLiteral("  Rue de la Gare 12   ")});
+        db.Exec(QStringLiteral("INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (2, ?)"), {stocke});
         TParametres p(db.Db());
-        QCOMPARE(p.DonneValeur(PARAM_ECOLE_ADRESSE), QStringLiteral("  Rue de la Gare 12"));
+        QCOMPARE(p.DonneValeur(PARAM_ECOLE_ADRESSE), lu);
+        p.FixeValeur(PARAM_ECOLE_NOM, stocke);
+        QCOMPARE(p.DonneValeur(PARAM_ECOLE_NOM), lu);
     }
 
     void flags_data()

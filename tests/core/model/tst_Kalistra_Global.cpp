@@ -196,6 +196,15 @@ private slots:
         QTest::newRow("primary meal") << int(PARAM_PRIX_REPAS_PRIMAIRE) << "2,5,0" << "prix du repas en primaire";
         QTest::newRow("teacher meal") << int(PARAM_PRIX_REPAS_PROFESSEUR) << "x" << "prix du repas des professeurs";
         QTest::newRow("reduction") << int(PARAM_MODE_REDUCTION_ACTIVITE) << "1,5" << "mode de réduction des activités";
+        // Typed amounts are read strictly: a blank only between thousands, no ambiguous point.
+        QTest::newRow("nursery meal, blank") << int(PARAM_PRIX_REPAS_MATERNEL) << "3 50" << "prix du repas en maternelle";
+        QTest::newRow("primary meal, ambiguous") << int(PARAM_PRIX_REPAS_PRIMAIRE) << "2.500"
+                                                 << "prix du repas en primaire";
+        QTest::newRow("primary meal, euro inside") << int(PARAM_PRIX_REPAS_PRIMAIRE) << "3€50"
+                                                   << "prix du repas en primaire";
+        QTest::newRow("services deposit") << int(PARAM_PROVISION_SERVICES) << "150 euros"
+                                          << "provision demandée pour les services";
+        QTest::newRow("fees deposit") << int(PARAM_PROVISION_FRAIS) << "2000000" << "provision demandée pour les frais";
     }
 
     void badSettingStopsTheLoad()

@@ -70,7 +70,8 @@ private slots:
         QTest::newRow("milliers virgule, décimale point") << "1,234.56" << true << qint64(12345600);
         QTest::newRow("milliers blanc") << "1 234,56" << true << qint64(12345600);
         QTest::newRow("milliers insécable") << QString::fromUtf8("1\u00a0234,56") << true << qint64(12345600);
-        QTest::newRow("plusieurs points") << "1.234.567" << true << qint64(12345670000);
+        QTest::newRow("plusieurs points: au-delà du maximum") << "1.234.567" << false << qint64(0);
+        QTest::newRow("milliers point, sans décimales") << "1.234," << true << qint64(12340000);
         QTest::newRow("blancs autour et €") << "  12,50 € " << true << qint64(125000);
         QTest::newRow("négatif") << "-3,5" << true << qint64(-35000);
         QTest::newRow("signe plus") << "+3" << true << qint64(30000);
@@ -87,6 +88,37 @@ private slots:
         QTest::newRow("groupe de deux chiffres") << "1.23.456" << false << qint64(0);
         QTest::newRow("lettres") << "12a" << false << qint64(0);
         QTest::newRow("signe derrière") << "12-" << false << qint64(0);
+        // A blank separates thousands only, in groups of three.
+        QTest::newRow("blanc dans les unités") << "3 50" << false << qint64(0);
+        QTest::newRow("blanc entre deux paires") << "12 34" << false << qint64(0);
+        QTest::newRow("blanc après la virgule") << "12,3 4" << false << qint64(0);
+        QTest::newRow("premier groupe de quatre") << "1234 567" << false << qint64(0);
+        QTest::newRow("groupe de quatre") << "1 2345" << false << qint64(0);
+        QTest::newRow("milliers fine insécable") << QString::fromUtf8("12 345,5") << true << qint64(123455000);
+        QTest::newRow("milliers blanc, décimale point") << "1 234.567" << true << qint64(12345670);
+        QTest::newRow("deux sortes de séparateurs") << "1.234 567" << false << qint64(0);
+        QTest::newRow("blanc après le signe") << "- 3" << false << qint64(0);
+        QTest::newRow("euro au milieu") << QString::fromUtf8("12€50") << false << qint64(0);
+        QTest::newRow("euro collé derrière") << QString::fromUtf8("12,50€") << true << qint64(125000);
+        QTest::newRow("euro devant") << QString::fromUtf8("€12") << false << qint64(0);
+        // A lone point before three digits reads two ways; a lone comma is the decimal mark.
+        QTest::newRow("point ambigu") << "1.234" << false << qint64(0);
+        QTest::newRow("point ambigu, négatif") << "-12.345" << false << qint64(0);
+        QTest::newRow("point ambigu, €") << QString::fromUtf8("123.456 €") << false << qint64(0);
+        QTest::newRow("virgule et trois décimales") << "1,234" << true << qint64(12340);
+        QTest::newRow("point après un zéro") << "0.500" << true << qint64(5000);
+        QTest::newRow("point après quatre chiffres") << "1234.567" << true << qint64(12345670);
+        QTest::newRow("zéros devant") << "0001,5" << true << qint64(15000);
+        // What DECIMAL(10,4) holds, after rounding.
+        QTest::newRow("maximum") << "999999,9999" << true << qint64(9999999999);
+        QTest::newRow("minimum") << "-999 999,9999" << true << qint64(-9999999999);
+        QTest::newRow("arrondi sous le maximum") << "999999,99994" << true << qint64(9999999999);
+        QTest::newRow("arrondi au-delà du maximum") << "999999,99995" << false << qint64(0);
+        QTest::newRow("arrondi au-delà du minimum") << "-999999,99995" << false << qint64(0);
+        QTest::newRow("un million") << "1000000" << false << qint64(0);
+        QTest::newRow("un million en groupes") << "1 000 000,00" << false << qint64(0);
+        QTest::newRow("quatorze chiffres arrondis") << "99999999999999,99999" << false << qint64(0);
+        QTest::newRow("vingt chiffres") << "99999999999999999999" << false << qint64(0);
     }
     void parse()
     {
@@ -97,6 +129,37 @@ private slots:
         QCOMPARE(lu.has_value(), valide);
         if (valide)
             QCOMPARE(lu->Units(), unites);
+    }
+
+    // A refused text gets a French message that names it; an ambiguous one shows
+    // both readings.
+    void parseMessage_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("illisible") << QString::fromUtf8("12€50")
+                                   << QStringList{QString::fromUtf8("« 12€50 »"), "n'est pas un montant"};
+        QTest::newRow("blanc") << " 3 50 " << QStringList{QString::fromUtf8("« 3 50 »"), "n'est pas un montant"};
+        QTest::newRow("ambigu") << "1.234"
+                                << QStringList{QString::fromUtf8("« 1.234 »"), QString::fromUtf8("1,234 €"),
+                                               QString::fromUtf8("1234 €")};
+        QTest::newRow("ambigu, zéros") << "-2.500"
+                                       << QStringList{QString::fromUtf8("-2,5 €"), QString::fromUtf8("-2500 €")};
+        QTest::newRow("trop grand") << "1 000 000"
+                                    << QStringList{QString::fromUtf8("« 1 000 000 »"), "999999,9999"};
+        QTest::newRow("vide") << "" << QStringList{QString::fromUtf8("Aucun montant")};
+    }
+    void parseMessage()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QStringList, attendu);
+        QString erreur;
+        QVERIFY(!TMoney::Parse(texte, &erreur));
+        for (const QString &morceau : attendu)
+            QVERIFY2(erreur.contains(morceau), qPrintable(erreur));
+        QString inchangee = QStringLiteral("intacte");
+        QCOMPARE(TMoney::Parse(QStringLiteral("12,50"), &inchangee)->Units(), 125000);
+        QCOMPARE(inchangee, QStringLiteral("intacte"));
     }
 
     void format_data()
@@ -112,6 +175,9 @@ private slots:
         QTest::newRow("quatre décimales") << qint64(1) << 4 << "0,0001 €" << "0.0001";
         QTest::newRow("négatif vers zéro") << qint64(-40) << 2 << "0,00 €" << "-0.0040";
         QTest::newRow("sans décimales") << qint64(125000) << 0 << "13 €" << "12.5000";
+        QTest::newRow("maximum") << qint64(9999999999) << 4 << "999999,9999 €" << "999999.9999";
+        QTest::newRow("minimum") << qint64(-9999999999) << 4 << "-999999,9999 €" << "-999999.9999";
+        QTest::newRow("trois décimales") << qint64(12340) << 3 << "1,234 €" << "1.2340";
     }
     void format()
     {

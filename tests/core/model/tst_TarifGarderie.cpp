@@ -231,10 +231,16 @@ private slots:
         QTest::newRow("présence, sortie seule: entrée = sortie") << "deux" << 1 << "" << "17:00" << M("1.00");
         QTest::newRow("présence, entrée seule: sortie = entrée") << "deux" << 1 << "17:00" << "" << M("1.00");
         QTest::newRow("entrée, entrée seule: jusqu'à la fin") << "deux" << 2 << "17:00" << "" << M("2.00");
-        QTest::newRow("entrée, sortie seule: 0") << "deux" << 2 << "" << "17:00" << M("0");
+        // An exit-only reading on an entry-scan band keeps the entry at 0: every band
+        // before the exit is charged whole, none from midnight.
+        QTest::newRow("entrée, sortie seule: bandes entières") << "deux" << 2 << "" << "17:00" << M("2.00");
         QTest::newRow("sortie, sortie seule: depuis le début") << "deux" << 3 << "" << "17:00" << M("1.00");
         QTest::newRow("sortie, entrée seule: 0 (jamais depuis minuit)") << "deux" << 3 << "17:00" << "" << M("0");
-        QTest::newRow("autre scan, sortie seule: 0") << "deux" << 0 << "" << "17:00" << M("0");
+        QTest::newRow("autre scan, sortie seule: bandes entières") << "deux" << 0 << "" << "17:00" << M("2.00");
+        QTest::newRow("entrée, sortie seule après la première bande") << "deux" << 2 << "" << "18:30"
+                                                                    << M("3.00");
+        // 07:00-07:30 flat 0.80 and 07:30-08:15 per quarter hour 0.30, exit only at 07:40.
+        QTest::newRow("matin, scan entrée, sortie seule") << "matin" << 2 << "" << "07:40" << M("1.70");
         QTest::newRow("autre scan, entrée seule: 0") << "deux" << 0 << "17:00" << "" << M("0");
         QTest::newRow("aucune heure, présence: 0") << "deux" << 1 << "" << "" << M("0");
         QTest::newRow("aucune heure, entrée: 0") << "deux" << 2 << "" << "" << M("0");
@@ -269,6 +275,9 @@ private slots:
         else if (cas == QLatin1String("deux"))
             tarifs = Tarifs({{.Famille = 2, .Debut = "16:00", .Fin = "18:00", .Forfait = 4, .Cout = "0.25"},
                              {.Famille = 2, .Debut = "18:00", .Fin = "19:00", .Forfait = 1, .Cout = "1.00"}});
+        else if (cas == QLatin1String("matin"))
+            tarifs = Tarifs({{.Famille = 2, .Debut = "07:00", .Fin = "07:30", .Forfait = 1, .Cout = "0.80"},
+                             {.Famille = 2, .Debut = "07:30", .Fin = "08:15", .Forfait = 4, .Cout = "0.30"}});
         else if (cas == QLatin1String("demi"))
             tarifs = Tarifs({{.Famille = 2, .Debut = "15:30", .Fin = "16:30", .Forfait = 3, .Cout = "1.00"}});
         else

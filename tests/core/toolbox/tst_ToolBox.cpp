@@ -330,6 +330,71 @@ private slots:
         QCOMPARE(DayCountOfDate(QDate(2016, 3, 1)), qint64(42430));
         QCOMPARE(DayCountOfDate(QDate()), qint64(0));
     }
+
+    // A date typed by the user: day first whatever the locale; a year of one
+    // or two digits in the hundred years ending with today's year.
+    void parseTyped_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QDate>("aujourdhui");
+        QTest::addColumn<QDate>("attendu");
+        const QDate t2025(2025, 10, 15);
+        QTest::newRow("complète") << "03/07/2016" << t2025 << QDate(2016, 7, 3);
+        QTest::newRow("jour avant mois") << "7/3/2016" << t2025 << QDate(2016, 3, 7);
+        QTest::newRow("deux chiffres passés") << "3/7/16" << t2025 << QDate(2016, 7, 3);
+        QTest::newRow("deux chiffres = cette année") << "3/7/25" << t2025 << QDate(2025, 7, 3);
+        QTest::newRow("deux chiffres au-delà") << "3/7/26" << t2025 << QDate(1926, 7, 3);
+        QTest::newRow("00 en 2025") << "1/1/00" << t2025 << QDate(2000, 1, 1);
+        QTest::newRow("99 en 2025") << "1/1/99" << t2025 << QDate(1999, 1, 1);
+        QTest::newRow("un chiffre") << "1/1/5" << t2025 << QDate(2005, 1, 1);
+        QTest::newRow("16 en 2016") << "1/1/16" << QDate(2016, 1, 1) << QDate(2016, 1, 1);
+        QTest::newRow("16 en 2115") << "1/1/16" << QDate(2115, 1, 1) << QDate(2016, 1, 1);
+        QTest::newRow("points") << "12.11.2010" << t2025 << QDate(2010, 11, 12);
+        QTest::newRow("tirets et blancs") << " 12 - 11 - 10 " << t2025 << QDate(2010, 11, 12);
+        QTest::newRow("29 février bissextile") << "29/02/2016" << t2025 << QDate(2016, 2, 29);
+        QTest::newRow("29 février non bissextile") << "29/02/2015" << t2025 << QDate();
+        QTest::newRow("mois 13") << "01/13/2016" << t2025 << QDate();
+        QTest::newRow("séparateurs mêlés") << "3/7-2016" << t2025 << QDate();
+        QTest::newRow("trois chiffres") << "3/7/916" << t2025 << QDate();
+        QTest::newRow("deux parties") << "3/7" << t2025 << QDate();
+        QTest::newRow("vide") << "" << t2025 << QDate();
+        QTest::newRow("lettres") << "3/juillet/2016" << t2025 << QDate();
+        QTest::newRow("signe") << "+3/7/2016" << t2025 << QDate();
+        QTest::newRow("avant 1900") << "1/1/1850" << t2025 << QDate();
+    }
+
+    void parseTyped()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QDate, aujourdhui);
+        QFETCH(QDate, attendu);
+        QCOMPARE(ParseTypedDate(texte, aujourdhui), attendu);
+    }
+
+    // The ten school months as listed, and back.
+    void schoolMonthIndex_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("mois");
+        QTest::newRow("septembre") << QDate(2025, 9, 1) << 0 << 9;
+        QTest::newRow("décembre") << QDate(2025, 12, 31) << 3 << 12;
+        QTest::newRow("janvier") << QDate(2026, 1, 1) << 4 << 1;
+        QTest::newRow("juin") << QDate(2026, 6, 30) << 9 << 6;
+        QTest::newRow("juillet") << QDate(2026, 7, 1) << -1 << 0;
+        QTest::newRow("août") << QDate(2026, 8, 31) << -1 << 0;
+        QTest::newRow("pas de date") << QDate() << -1 << 0;
+    }
+
+    void schoolMonthIndex()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, position);
+        QFETCH(int, mois);
+        QCOMPARE(SchoolMonthIndex(date), position);
+        QCOMPARE(MonthOfSchoolMonthIndex(position), mois);
+        QCOMPARE(MonthOfSchoolMonthIndex(10), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolBox)

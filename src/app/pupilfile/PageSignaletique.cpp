@@ -1,0 +1,5 @@
+#include "app/pupilfile/PageSignaletique.h"
+
+#include "app/pupilfile/Frm_Signaletique.h"
+
+TPageSignaletique::TPageSignaletique(TFrmSignaletique &ecran) : QWidget(&ecran), Ecran(ecran) {}

@@ -1,6 +1,7 @@
 #include "core/toolbox/Bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -28,36 +29,63 @@ int octetsParPixel(QImage::Format format)
     }
 }
 
+using Reel = long double;
+
+// Bytes as extended floating point, read from a table rather than converted
+// one by one.
+const std::array<Reel, 256> &valeursOctets()
+{
+    static const std::array<Reel, 256> table = [] {
+        std::array<Reel, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[std::size_t(i)] = Reel(i);
+        return t;
+    }();
+    return table;
+}
+
+// Truncated toward zero; an average of bytes cannot pass 255 but for the
+// last bits of the floating point.
+inline uchar tronque(Reel moyenne) { return moyenne >= Reel(255) ? uchar(255) : uchar(moyenne); }
+
+// The walk along the line, each byte of a pixel its own channel. The
+// channels are held in separate variables so that they stay in registers.
 template<int B>
 void reechantillonne(const uchar *source, int n, uchar *destination, int m)
 {
-    using Reel = long double;
+    const std::array<Reel, 256> &v = valeursOctets();
     const Reel echelle = Reel(m) / Reel(n);
     const Reel etendue = Reel(n) / Reel(m);
     Reel besoin = etendue;
     Reel reste = 1;
-    Reel somme[B] = {};
+    Reel s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     int j = 0;
     int k = 0;
     while (k < m) {
         // Rounding may carry the walk past the last pixel: the repeated one is read.
         const uchar *valeur = source + std::size_t(j < n ? j : n) * B;
         if (reste < besoin) {
-            for (int c = 0; c < B; ++c)
-                somme[c] += Reel(valeur[c]) * reste;
+            s0 += v[valeur[0]] * reste;
+            s1 += v[valeur[1]] * reste;
+            s2 += v[valeur[2]] * reste;
+            if constexpr (B == 4)
+                s3 += v[valeur[3]] * reste;
             besoin -= reste;
             reste = 1;
             ++j;
         } else {
             uchar *cible = destination + std::size_t(k) * B;
-            for (int c = 0; c < B; ++c) {
-                somme[c] += Reel(valeur[c]) * besoin;
-                const Reel moyenne = somme[c] * echelle;
-                // Truncated toward zero; an average of bytes cannot pass 255
-                // but for the last bits of the floating point.
-                cible[c] = moyenne >= Reel(255) ? uchar(255) : uchar(moyenne);
-                somme[c] = 0;
+            s0 += v[valeur[0]] * besoin;
+            s1 += v[valeur[1]] * besoin;
+            s2 += v[valeur[2]] * besoin;
+            cible[0] = tronque(s0 * echelle);
+            cible[1] = tronque(s1 * echelle);
+            cible[2] = tronque(s2 * echelle);
+            if constexpr (B == 4) {
+                s3 += v[valeur[3]] * besoin;
+                cible[3] = tronque(s3 * echelle);
             }
+            s0 = s1 = s2 = s3 = 0;
             reste -= besoin;
             besoin = etendue;
             ++k;

@@ -461,8 +461,8 @@ private slots:
         QVERIFY(e.colonne(colonne, 3).isNull());
         QCOMPARE(EtatNoeud(n), ETAT_AUCUN);
         // The other flags were not touched.
-        for (const QString &autre : {"FLG_3E_ENFANT", "FLG_2E_ENFANT", "FLG_FACTURE_DETAIL", "FLG_RADIE", "FLG_PARENT_SEPARE"})
-            QVERIFY(e.colonne(autre, 3).isNull());
+        for (const char *autre : {"FLG_3E_ENFANT", "FLG_2E_ENFANT", "FLG_FACTURE_DETAIL", "FLG_RADIE", "FLG_PARENT_SEPARE"})
+            QVERIFY(e.colonne(QLatin1String(autre), 3).isNull());
         QVERIFY(e.ui.Messages.isEmpty());
     }
 

@@ -511,6 +511,30 @@ private slots:
                                             "FLG_PARENT_SEPARE IS NOT NULL OR FLG_IMPOT_RESPONS2 IS NOT NULL")).toInt(), 0);
     }
 
+    // Once no pupil is current (a teacher removed), nothing of the pupil
+    // shown stays on the page and nothing typed is written to it.
+    void pupilGoneClearsThePage()
+    {
+        Ecole2 e(conf());
+        Fenetre f;
+        TFrmSignaletique &s = *f.ecran;
+        s.AjoutePage(new TPageEssai(s, 1, QStringLiteral("P")));
+        f.choisit(QStringLiteral("DUPONT Marie"));
+        s.cbFactureDetail->click();
+        QVERIFY(s.cbFactureDetail->isChecked());
+        g_pages.clear();
+        GlobalVar().EleveCourant = nullptr;
+        BroadcastMessage(MSG_ELEVE_CHANGE);
+        QCOMPARE(g_pages, QStringList{"P:aucun"});
+        QVERIFY(s.lblNom->text().isEmpty());
+        QVERIFY(s.lblClasse->text().isEmpty());
+        QVERIFY(!s.cbFactureDetail->isChecked());
+        tape(s.edLocalite, QStringLiteral("Namur"));
+        s.edNumero->setFocus();
+        QVERIFY(e.colonne(QStringLiteral("LOCALITE")).toString().isEmpty());
+        QCOMPARE(e.ui.Messages, QStringList());
+    }
+
     // The account button: none found, exactly one (stored without asking),
     // several (the picker, accepted or cancelled).
     void accountFromStatements_data()

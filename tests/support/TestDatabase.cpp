@@ -96,6 +96,13 @@ TestDatabase::~TestDatabase()
     QFile::remove(m_chemin);
 }
 
+std::unique_ptr<TDataModule1> TestDatabase::AutrePoste() const
+{
+    auto autre = std::make_unique<TDataModule1>();
+    autre->OuvreBase(m_hote, m_chemin, Utilisateur(), MotDePasse(), false);
+    return autre;
+}
+
 void TestDatabase::Exec(const QString &sql, const QVariantList &valeurs)
 {
     QSqlQuery q(Db());

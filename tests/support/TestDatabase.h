@@ -25,6 +25,8 @@ public:
     static QString Utilisateur();
     static QString MotDePasse();
     static bool ModeServeur();
+    // Another workstation on the same database: its own module and connection.
+    std::unique_ptr<TDataModule1> AutrePoste() const;
     // A folder for the test's own files.
     QString Dossier() const { return m_dossier.path(); }
 

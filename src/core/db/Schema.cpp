@@ -1,6 +1,9 @@
 #include "core/db/Schema.h"
 
+#include "core/model/Money.h"
 #include "core/platform/Horloge.h"
+#include "core/platform/Interaction.h"
+#include "core/toolbox/ToolBox.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +39,15 @@ QString ligneParametre(int numero, const char *valeur)
 QString ajoute(const char *table, const char *colonne)
 {
     return QStringLiteral("ALTER TABLE %1 ADD %2").arg(QLatin1String(table), QLatin1String(colonne));
+}
+
+bool indexExiste(TDataModule1 &module, const char *nom)
+{
+    QSqlQuery q(module.Database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
+    q.addBindValue(QLatin1String(nom));
+    return q.exec() && q.next();
 }
 
 int anneeScolaireDu(const QDate &jour)
@@ -218,6 +230,7 @@ QStringList ScriptMiseAJour()
     s << ligneParametre(28, "1");
     s << ajoute("PAIEMENTS", "ANNEE_SCOLAIRE INTEGER")
       << QStringLiteral("UPDATE PAIEMENTS SET ANNEE_SCOLAIRE = 2015 WHERE ANNEE_SCOLAIRE IS NULL")
+      << ScriptUnPaiementServicesParMois()
       << ajoute("EXTRAITS", "ANNEE_SCOLAIRE INTEGER")
       << QStringLiteral("UPDATE EXTRAITS SET ANNEE_SCOLAIRE = 2015 WHERE ANNEE_SCOLAIRE IS NULL");
     // Sites.
@@ -268,6 +281,61 @@ QStringList ScriptMiseAJour()
     return s;
 }
 
+QStringList ScriptUnPaiementServicesParMois()
+{
+    return {
+        // Set on a services payment that repeats an earlier one of the same
+        // pupil, month and school year: the key of the one kept.
+        ajoute("PAIEMENTS", "DOUBLON INTEGER"),
+        // Rows a workstation stored twice before the database held the rule
+        // are kept, money and all, and marked (the school is told, see
+        // DoublonsServicesSignales); the first of each month stays the one
+        // the rule holds. Runs only until the index exists.
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE E INTEGER; DECLARE M INTEGER; DECLARE A INTEGER; DECLARE K INTEGER; BEGIN "
+            "IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1')) THEN "
+            "FOR SELECT ELEVE_ID, MOIS, ANNEE_SCOLAIRE, MIN(PAIEMENT_ID) FROM PAIEMENTS "
+            "WHERE TYPE_PAIEMENT = 7 AND DOUBLON IS NULL AND ELEVE_ID IS NOT NULL AND MOIS IS NOT NULL "
+            "AND ANNEE_SCOLAIRE IS NOT NULL GROUP BY ELEVE_ID, MOIS, ANNEE_SCOLAIRE HAVING COUNT(*) > 1 "
+            "INTO :E, :M, :A, :K DO "
+            "UPDATE PAIEMENTS SET DOUBLON = :K WHERE TYPE_PAIEMENT = 7 AND DOUBLON IS NULL AND ELEVE_ID = :E "
+            "AND MOIS = :M AND ANNEE_SCOLAIRE = :A AND PAIEMENT_ID <> :K; END")
+            .arg(QLatin1String(kIndexServicesParMois)),
+        // At most one services payment per pupil, month and school year,
+        // whichever workstation stores it.
+        QStringLiteral("CREATE UNIQUE INDEX %1 ON PAIEMENTS COMPUTED BY "
+                       "(CASE WHEN TYPE_PAIEMENT = 7 AND DOUBLON IS NULL "
+                       "THEN ELEVE_ID || '/' || MOIS || '/' || ANNEE_SCOLAIRE END)")
+            .arg(QLatin1String(kIndexServicesParMois)),
+    };
+}
+
+QStringList DoublonsServices(TDataModule1 &module)
+{
+    QStringList lignes;
+    QSqlQuery q(module.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT P.PAIEMENT_ID, P.DOUBLON, P.ELEVE_ID, E.NOM, E.PRENOM, P.MOIS, "
+                               "P.ANNEE_SCOLAIRE, P.MONTANT FROM PAIEMENTS P LEFT JOIN ELEVES E "
+                               "ON E.ELEVE_ID = P.ELEVE_ID WHERE P.DOUBLON IS NOT NULL "
+                               "ORDER BY P.ANNEE_SCOLAIRE, P.ELEVE_ID, P.MOIS, P.PAIEMENT_ID")))
+        return lignes;
+    while (q.next()) {
+        const QString eleve = (q.value(3).toString() + QLatin1Char(' ') + q.value(4).toString()).trimmed();
+        lignes << QStringLiteral("%1 (élève %2), %3 de l'année scolaire %4-%5 : paiement %6 de %7 en double du "
+                                 "paiement %8")
+                      .arg(eleve.isEmpty() ? QStringLiteral("?") : eleve)
+                      .arg(q.value(2).toInt())
+                      .arg(FrenchMonthName(q.value(5).toInt()))
+                      .arg(q.value(6).toInt())
+                      .arg(q.value(6).toInt() + 1)
+                      .arg(q.value(0).toInt())
+                      .arg(TMoney::FromSql(q.value(7)).Format())
+                      .arg(q.value(1).toInt());
+    }
+    return lignes;
+}
+
 QList<TScriptError> ErreursReelles(const QList<TScriptError> &erreurs)
 {
     QList<TScriptError> reelles;
@@ -279,7 +347,20 @@ QList<TScriptError> ErreursReelles(const QList<TScriptError> &erreurs)
 
 QList<TScriptError> MetAJour(TDataModule1 &module)
 {
-    return ErreursReelles(module.RunScript(ScriptMiseAJour()));
+    const bool regleAbsente = !indexExiste(module, kIndexServicesParMois);
+    const QList<TScriptError> reelles = ErreursReelles(module.RunScript(ScriptMiseAJour()));
+    // The upgrade that brings the rule marks what broke it: the school is told
+    // once, by the workstation that ran it.
+    if (regleAbsente) {
+        const QStringList doublons = DoublonsServices(module);
+        if (!doublons.isEmpty())
+            Interaction::Courante().Message(
+                QStringLiteral("Des paiements de services ont été enregistrés deux fois pour le même mois. "
+                               "Ils sont conservés et comptent toujours dans les soldes ; vérifiez-les et "
+                               "supprimez ceux qui sont de trop :\n")
+                + doublons.join(QLatin1Char('\n')));
+    }
+    return reelles;
 }
 
 QList<TScriptError> PrepareBase(TDataModule1 &module, bool nouvelle)

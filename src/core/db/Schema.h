@@ -17,11 +17,22 @@ QStringList ScriptTablesDeBase();
 // database of any earlier state, as often as wanted.
 QStringList ScriptMiseAJour();
 
+// The unique index holding one services payment (type 7) per pupil, month
+// and school year.
+inline constexpr const char *kIndexServicesParMois = "UNIQ_PAIEMENT_SERVICES_MOIS";
+// The part of the upgrade that brings that rule: rows stored twice before it
+// are kept and marked (PAIEMENTS.DOUBLON), then the index is created.
+QStringList ScriptUnPaiementServicesParMois();
+// One French line per services payment marked as a repeat of another.
+QStringList DoublonsServices(TDataModule1 &module);
+
 // The failures of a script run that are real faults (not an object or row
 // that was already there).
 QList<TScriptError> ErreursReelles(const QList<TScriptError> &erreurs);
 
 // Runs the upgrade; returns its real faults (empty: the database is up to date).
+// The run that first brings the one-payment-per-month rule tells the user of
+// the payments it found stored twice.
 QList<TScriptError> MetAJour(TDataModule1 &module);
 
 // Called once the connection is open: a new database gets the base tables, the

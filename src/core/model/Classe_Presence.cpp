@@ -1,7 +1,6 @@
 #include "core/model/Classe_Presence.h"
 
 #include "core/model/Classe_TarifGarderie.h"
-#include "core/model/Transaction.h"
 
 #include <algorithm>
 
@@ -109,29 +108,54 @@ void TPresences::DefineSQL()
     TableName = QStringLiteral("PRESENCES");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesPresences
+{
+    explicit TColonnesPresences(const TRowReader &r)
+        : cId(r.Column("PRESENCE_ID")),
+          cEleve(r.Column("ELEVE_ID")),
+          cType(r.Column("TYPE_PRESENCE")),
+          cDate(r.Column("DATE_RELEVE")),
+          cEntree(r.Column("HEURE_ENTREE")),
+          cSortie(r.Column("HEURE_SORTIE")),
+          cSite(r.ColumnOrNone(QStringLiteral("CODE_IMPLANTATION")))
+    {
+    }
+    int cId, cEleve, cType, cDate, cEntree, cSortie, cSite;
+};
+
+void litPresences(const TRowReader &l, const TColonnesPresences &c, TPresence &p)
+{
+    p.ID = l.Int(c.cId);
+    p.ELEVE_ID = l.Int(c.cEleve);
+    p.TYPE_PRESENCE = l.Int(c.cType);
+    p.DATE_RELEVE = l.Date(c.cDate);
+    p.HEURE_ENTREE = l.Heure(c.cEntree);
+    p.HEURE_SORTIE = l.Heure(c.cSortie);
+    if (c.cSite >= 0)
+        p.CODE_IMPLANTATION = l.Text(c.cSite);
+}
+
+} // namespace
+
 void TPresences::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader l(query);
-    const int cId = l.Column("PRESENCE_ID");
-    const int cEleve = l.Column("ELEVE_ID");
-    const int cType = l.Column("TYPE_PRESENCE");
-    const int cDate = l.Column("DATE_RELEVE");
-    const int cEntree = l.Column("HEURE_ENTREE");
-    const int cSortie = l.Column("HEURE_SORTIE");
-    const int cSite = l.ColumnOrNone(QStringLiteral("CODE_IMPLANTATION"));
+    const TColonnesPresences c(l);
     while (query.next()) {
         auto *p = new TPresence;
-        p->ID = l.Int(cId);
-        p->ELEVE_ID = l.Int(cEleve);
-        p->TYPE_PRESENCE = l.Int(cType);
-        p->DATE_RELEVE = l.Date(cDate);
-        p->HEURE_ENTREE = l.Heure(cEntree);
-        p->HEURE_SORTIE = l.Heure(cSortie);
-        if (cSite >= 0)
-            p->CODE_IMPLANTATION = l.Text(cSite);
+        litPresences(l, c, *p);
         AppendLoaded(p);
         indexe(p);
     }
+}
+
+void TPresences::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader l(query);
+    litPresences(l, TColonnesPresences(l), *static_cast<TPresence *>(record));
 }
 
 void TPresences::WriteItem(int index, TRowBuffer &row)
@@ -359,54 +383,32 @@ TPresence *TPresences::AjoutePresence(std::unique_ptr<TPresence> &releve)
 
 void TPresences::SauveEnBloc()
 {
-    struct TEnAttente
-    {
-        TBaseObject *Record;
-        quint8 State;
-        int ID;
-    };
-    std::vector<TEnAttente> avant;
     std::vector<TBaseObject *> sansCle;
     for (TBaseObject *r : Items())
-        if (r->State != STATE_UNCHANGED) {
-            avant.push_back({r, r->State, r->ID});
-            if (r->State == STATE_NEW && r->ID == -1)
-                sansCle.push_back(r);
-        }
-    if (avant.empty() && Deleted().empty())
-        return;
-    if (!Deleted().empty()) {
-        // A deletion frees its record once its row is gone: it could not be
-        // taken back with a rolled-back transaction.
+        if (r->State == STATE_NEW && r->ID == -1)
+            sansCle.push_back(r);
+    const int dernier = sansCle.empty() ? -1 : GetNextCounters(CounterName, int(sansCle.size()));
+    if (dernier < 0) {
+        // Nothing new, or the keys could not be taken (the user has been told):
+        // the readings are saved as any collection is.
         Save();
         return;
     }
-    if (!sansCle.empty()) {
-        const int dernier = GetNextCounters(CounterName, int(sansCle.size()));
-        if (dernier < 0) {
-            Save();
-            return;
-        }
-        int cle = dernier - int(sansCle.size()) + 1;
-        for (TBaseObject *r : sansCle)
-            r->ID = cle++;
-    }
+    int cle = dernier - int(sansCle.size()) + 1;
+    for (TBaseObject *r : sansCle)
+        r->ID = cle++;
     // The keys are given: the save must not ask the counter again.
     const QString compteur = CounterName;
     CounterName = QStringLiteral("*");
     try {
-        TTransaction transaction(Database());
-        transaction.Enrole(*this);
         Save();
-        transaction.Commit();
     } catch (...) {
         CounterName = compteur;
-        // Rolled back: nothing of it is stored. The keys taken stay unused.
-        for (const TEnAttente &e : avant)
-            if (Contains(e.Record)) {
-                e.Record->State = e.State;
-                e.Record->ID = e.ID;
-            }
+        // The save rolled back: those readings are still to store, and the
+        // keys taken for them stay unused.
+        for (TBaseObject *r : sansCle)
+            if (Contains(r) && r->State == STATE_NEW)
+                r->ID = -1;
         Reindex();
         throw;
     }

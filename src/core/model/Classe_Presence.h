@@ -117,12 +117,10 @@ public:
     TPresence *AjoutePresence(std::unique_ptr<TPresence> &releve);
     void SupprimePresence(TPresence *releve) { Remove(releve); }
 
-    // Writes every pending change as one: the keys of the new readings taken
-    // from the counter in one step, every row in one transaction. On a failure
-    // nothing is stored, the readings stay pending as they were and EDistributor
-    // is raised. When the keys cannot be taken (the user has been told), the
-    // readings are saved one by one as Save does. For thousands of readings at
-    // once (an attendance file).
+    // Save for thousands of new readings at once (an attendance file): their
+    // keys are taken from the counter in one step instead of one by one. As
+    // Save, it stores everything or nothing (EDistributor). When the keys
+    // cannot be taken (the user has been told), it is Save itself.
     void SauveEnBloc();
 
     // The collection's own Add, Remove and Detach keep the index in step.
@@ -186,6 +184,7 @@ public:
 protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
     void WriteItem(int index, TRowBuffer &row) override;
 
 private:

@@ -238,7 +238,7 @@ private slots:
         QTest::addColumn<QString>("colonne");
         QTest::newRow("pupils") << "ELEVES" << "NOM";
         QTest::newRow("readings") << "PRESENCES" << "ELEVE_ID";
-        QTest::newRow("payments") << "PAIEMENTS" << "ELEVE_ID";
+        QTest::newRow("payments") << "PAIEMENTS" << "MONTANT";
         QTest::newRow("activities") << "ACTIVITES" << "LIBELLE";
         QTest::newRow("payment groups") << "GROUPE_FRAIS" << "LIBELLE";
     }

@@ -700,6 +700,9 @@ std::optional<QString> TImportPresences::CorrigeAnomalie(int ligne, int type, co
 {
     if (ligne < 0 || ligne >= int(m_analyse.Anomalies.size()) || !m_analyse.Anomalies[std::size_t(ligne)].Releve)
         return QStringLiteral("La correction ne peut se faire que sur un élève existant");
+    if (!m_etape2)
+        return QStringLiteral("Les présences de ce fichier ont déjà été mémorisées : importez-le à nouveau pour "
+                              "corriger ce relevé.");
     if (!m_g.Presences || jour < m_g.Presences->DateDebut || jour > m_g.Presences->DateFin)
         return QStringLiteral("Le %1 est hors de l'année scolaire chargée : le relevé ne peut pas y être placé.")
             .arg(DateToStrOrEmpty(jour));

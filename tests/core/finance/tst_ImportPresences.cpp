@@ -71,6 +71,9 @@ private slots:
     void initTestCase()
     {
         ElevesFixture::EcoleDeDeuxAnnees(m_db);
+        // A pupil registered without a number: an empty badge code is not his.
+        ElevesFixture::InsereEleve(m_db, 7, QStringLiteral("SANS"), QStringLiteral("Numéro"), QStringLiteral(""));
+        ElevesFixture::InsereAffectation(m_db, 9, 7, 2025, QStringLiteral("P4"), QStringLiteral("A"), QStringLiteral("A"));
         m_eleves = std::make_unique<TEleves>(2025, m_db.Db());
         m_tarifs = FixtureGarderie::Tarifs(Bandes());
         m_ctx.Eleves = m_eleves.get();

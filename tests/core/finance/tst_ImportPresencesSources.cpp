@@ -623,28 +623,34 @@ private slots:
         const QString chemin = Ecrit(m.dossiers.Racine.filePath(QStringLiteral("x.txt")),
                                      "99999;1;20250908;0730;1\n"   // unknown badge
                                      "12345;1;20250831;0730;1\n"   // before the year
-                                     "12345;1;20250908;1400;1\n"); // no band
+                                     "12345;1;20250908;1400;1\n"   // no band
+                                     "45678;1;20250908;1400;1\n"); // no band, left as it is
         TImportPresences import(m.g);
         QVERIFY(import.ImporteFichier(chemin));
-        QCOMPARE(import.Anomalies().size(), std::size_t(3));
+        QCOMPARE(import.Anomalies().size(), std::size_t(4));
         QCOMPARE(import.CorrigeAnomalie(0, 1, QDate(2025, 9, 8), THeure::FromHMS(7, 30), THeure()),
                  std::optional<QString>(QStringLiteral("La correction ne peut se faire que sur un élève existant")));
         QCOMPARE(import.CorrigeAnomalie(1, 1, QDate(2025, 8, 31), THeure::FromHMS(7, 30), THeure()),
                  std::optional<QString>(QStringLiteral("Le 31/08/2025 est hors de l'année scolaire chargée : le "
                                                        "relevé ne peut pas y être placé.")));
-        QCOMPARE(import.Anomalies().size(), std::size_t(3));
+        QCOMPARE(import.Anomalies().size(), std::size_t(4));
         QVERIFY(import.LignesAcceptees().empty());
         // Corrected into the year: accepted.
         QCOMPARE(import.CorrigeAnomalie(1, 2, QDate(2025, 9, 1), THeure::FromHMS(12, 0), THeure()), std::nullopt);
         // Corrected yet still in no band: accepted all the same, its entry shown even at 00:00.
         QCOMPARE(import.CorrigeAnomalie(1, 1, QDate(2025, 9, 8), THeure(), THeure::FromHMS(19, 0)), std::nullopt);
-        QCOMPARE(import.Anomalies().size(), std::size_t(1));
+        QCOMPARE(import.Anomalies().size(), std::size_t(2));
         QCOMPARE(import.LignesAcceptees().size(), std::size_t(2));
         QCOMPARE(import.LignesAcceptees().at(1).Entree, QStringLiteral("00:00"));
         QCOMPARE(import.LignesAcceptees().at(1).Sortie, QStringLiteral("19:00"));
         QVERIFY(import.Memorise());
         QCOMPARE(RelevesEnBase(m.db), (QStringList{R(1, 2, "12:00:00.0000", ZERO, "", "20250901"),
                                                    R(1, 1, ZERO, "19:00:00.0000")}));
+        // Once stored, what is left can no longer be corrected into this import.
+        QCOMPARE(import.CorrigeAnomalie(1, 1, QDate(2025, 9, 8), THeure::FromHMS(7, 30), THeure()),
+                 std::optional<QString>(QStringLiteral("Les présences de ce fichier ont déjà été mémorisées : "
+                                                       "importez-le à nouveau pour corriger ce relevé.")));
+        QCOMPARE(import.Anomalies().size(), std::size_t(2));
     }
 
     // ------------------------------------------------------------ folders

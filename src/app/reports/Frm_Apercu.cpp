@@ -56,10 +56,7 @@ void TFrmApercu::Imprimer()
 
 void TFrmApercu::ExporterPdf()
 {
-    QString nom = m_nomFichier;
-    for (QChar &c : nom)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c))
-            c = QLatin1Char('-');
+    const QString nom = Rapport::NomFichierPropre(m_nomFichier);
     const QString chemin = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"),
                                                         QDir::home().filePath(nom + QStringLiteral(".pdf")),
                                                         QStringLiteral("Documents PDF (*.pdf)"));

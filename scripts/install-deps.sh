@@ -14,6 +14,7 @@ PACKAGES=(
   cups-daemon cups-client
   fonts-crosextra-carlito fonts-liberation fonts-wine fonts-dejavu-core
   xauth xvfb
+  breeze-icon-theme
 )
 
 missing=()

@@ -71,7 +71,15 @@ private:
 class EDistributor : public EScolaro
 {
 public:
-    using EScolaro::EScolaro;
+    explicit EDistributor(QString message, QString table = QString())
+        : EScolaro(std::move(message)), m_table(std::move(table))
+    {
+    }
+    // The table the collection could not read, when known.
+    const QString &Table() const noexcept { return m_table; }
+
+private:
+    QString m_table;
 };
 
 // Another workstation changed or deleted a row since this collection read it:
@@ -325,6 +333,8 @@ private:
     void removeFromItems(TBaseObject *record);
     quint64 m_retraits = 0;
     QString table() const;
+    // The same for a message: empty when it cannot be told.
+    QString tableLue() const;
     QSqlQuery &prepared(const QString &sql);
     bool executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);
     bool deleteRow(TBaseObject *record);

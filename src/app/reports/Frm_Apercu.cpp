@@ -1,5 +1,7 @@
 #include "app/reports/Frm_Apercu.h"
 
+#include "app/reports/ImprimanteEtiquettes.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -48,6 +50,9 @@ void TFrmApercu::Imprimer()
     QPrintDialog dialogue(m_imprimante.get(), this);
     if (dialogue.exec() != QDialog::Accepted)
         return;
+    // As in the rest of the program, the printer chosen here is the one in use
+    // from now on (the pupil labels print on it).
+    Etiquettes::FixeImprimanteCourante(m_imprimante->printerName());
     const bool plage = m_imprimante->printRange() == QPrinter::PageRange;
     if (!Rapport::Imprime(m_document, *m_imprimante, plage ? m_imprimante->fromPage() : 1, plage ? m_imprimante->toPage() : 0))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("L'impression n'a pas pu être lancée."));

@@ -35,14 +35,26 @@ void TSortieEtiquettesQt::Imprime(const TModeleEtiquette &etiquette, const QStri
 
 namespace Etiquettes {
 
+namespace {
+QString &ImprimanteChoisie()
+{
+    static QString nom;
+    return nom;
+}
+} // namespace
+
 QStringList ListeImprimantes() { return QPrinterInfo::availablePrinterNames(); }
 
 int ImprimanteCourante(const QStringList &liste)
 {
     if (liste.isEmpty())
         return -1;
+    if (const int choisie = int(liste.indexOf(ImprimanteChoisie())); !ImprimanteChoisie().isEmpty() && choisie >= 0)
+        return choisie;
     return std::max(0, int(liste.indexOf(QPrinterInfo::defaultPrinterName())));
 }
+
+void FixeImprimanteCourante(const QString &nom) { ImprimanteChoisie() = nom; }
 
 std::unique_ptr<TMoteurEtiquettes> CreeMoteur()
 {

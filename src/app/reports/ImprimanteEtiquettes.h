@@ -24,9 +24,12 @@ private:
 namespace Etiquettes {
 
 // The program's printer list (the printing system's queues) and the entry in
-// use: the system's default printer, else the first; -1 when there is none.
+// use: the printer last chosen in a print dialog of this session, else the
+// system's default printer, else the first; -1 when there is none.
 QStringList ListeImprimantes();
 int ImprimanteCourante(const QStringList &liste);
+// A print dialog was answered with this printer: it becomes the one in use.
+void FixeImprimanteCourante(const QString &nom);
 
 // The engine on this workstation's printers; nullptr when there is no
 // printing system or no printer.

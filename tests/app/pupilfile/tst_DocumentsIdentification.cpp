@@ -371,6 +371,25 @@ private slots:
         QVERIFY(etat().MoteurEtiquettes);
     }
 
+    // The printer in use: the one last chosen in a print dialog while it is
+    // still listed, else the system's default, else the first.
+    void printerInUse()
+    {
+        const QStringList liste = {"Bureau", "LabelWriter", "Couleur"};
+        QCOMPARE(Etiquettes::ImprimanteCourante({}), -1);
+        Etiquettes::FixeImprimanteCourante(QStringLiteral("LabelWriter"));
+        QCOMPARE(Etiquettes::ImprimanteCourante(liste), 1);
+        Etiquettes::FixeImprimanteCourante(QStringLiteral("Couleur"));
+        QCOMPARE(Etiquettes::ImprimanteCourante(liste), 2);
+        Etiquettes::FixeImprimanteCourante(QStringLiteral("Retirée"));
+        QCOMPARE(Etiquettes::ImprimanteCourante(liste), 0);
+        if (m_cups) {
+            QCOMPARE(Etiquettes::ImprimanteCourante({"Autre", "Etiquettes"}), 1); // the default queue
+            QCOMPARE(etat().EntreeImprimante(), QStringLiteral("Etiquettes"));
+        }
+        Etiquettes::FixeImprimanteCourante(QString());
+    }
+
     // The label file of each kind is looked for in the program's folder.
     void labelFileMissing_data()
     {

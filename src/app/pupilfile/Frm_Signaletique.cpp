@@ -1,6 +1,7 @@
 #include "app/pupilfile/Frm_Signaletique.h"
 
 #include "app/pupilfile/Frm_AttributionCompte.h"
+#include "app/pupilfile/PageFraisPaiements.h"
 #include "app/pupilfile/PageSignaletique.h"
 #include "app/shell/DataRessources.h"
 #include "app/shell/LiaisonAssistant.h"
@@ -105,6 +106,7 @@ TFrmSignaletique::TFrmSignaletique(QWidget *parent) : TFrmTravail(parent)
         GlobalVar().Presences->InstalleServicesDefaut();
 
     // The other pages and the documents, each from its own unit:
+    AjoutePage(new TPageFraisPaiements(*this));
 }
 
 TFrmSignaletique::~TFrmSignaletique() { QuitteListeFormes(); }

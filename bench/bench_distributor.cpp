@@ -71,6 +71,7 @@ protected:
         }
     }
     void WriteItem(int, TRowBuffer &) override {}
+    void ReadItem(const QSqlQuery &, TBaseObject *) override {}
 };
 
 void exec(const QSqlDatabase &db, const QString &sql)

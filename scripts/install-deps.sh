@@ -11,8 +11,10 @@ PACKAGES=(
   libzint-dev libcurl4-openssl-dev libsodium-dev
   libbenchmark-dev
   poppler-utils
+  cups-daemon cups-client
   fonts-crosextra-carlito fonts-liberation fonts-wine fonts-dejavu-core
   xauth xvfb
+  breeze-icon-theme
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "core/platform/Exceptions.h"
 #include "core/platform/Interaction.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -236,7 +237,9 @@ void TPageFraisPaiements::SelectionCelluleFrais(int ligne, int colonne, int anci
 
 void TPageFraisPaiements::grdListeFraisMouseDown(int ligne, int colonne)
 {
-    if (colonne != ColPaye || !eleveCourant() || !m_releve.EstLigneDeDonnees(ligne))
+    // The left button only: a menu or a stray button never changes what is paid.
+    if (colonne != ColPaye || QApplication::mouseButtons() != Qt::LeftButton || !eleveCourant()
+        || !m_releve.EstLigneDeDonnees(ligne))
         return;
     try {
         if (m_releve.BasculePaye(ligne)) {

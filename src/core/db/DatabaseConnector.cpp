@@ -118,7 +118,12 @@ QSqlDatabase TDataModule1::ouvreConnexion(const QString &nom) const
         const QString texte = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nom);
-        throw EConnexion(texte);
+        // The driver gives the engine's text only: asked directly, the
+        // engine tells a database missing on the server from other failures.
+        const bool absente = !m_hote.isEmpty()
+                             && FirebirdCreation::EssaieOuvrir(m_hote, m_base, m_utilisateur, m_motDePasse)
+                                    == FirebirdCreation::TRefus::BaseAbsente;
+        throw EConnexion(texte, absente);
     }
     return db;
 }
@@ -131,16 +136,15 @@ void TDataModule1::OuvreBase(const QString &hote, const QString &base, const QSt
     m_base = base;
     m_utilisateur = utilisateur;
     m_motDePasse = motDePasse;
-    bool nouvelle = false;
+    m_erreursPreparation.clear();
     if (creer && hote.isEmpty() && !QFile::exists(base)) {
         QString erreur;
         if (!FirebirdCreation::CreeBase(QString(), base, utilisateur, motDePasse, &erreur))
             throw EConnexion(QStringLiteral("Impossible de créer la base de données « %1 » : %2")
                                  .arg(base, erreur));
-        nouvelle = true;
     }
     ouvreConnexion(m_nomConnexion);
-    Schema::PrepareBase(*this, nouvelle);
+    m_erreursPreparation = Schema::PrepareBase(*this);
 }
 
 QSqlDatabase TDataModule1::Database() const { return QSqlDatabase::database(m_nomConnexion, false); }

@@ -52,9 +52,13 @@ public:
     QList<TScriptError> RunScript(const QStringList &statements);
 
     // Opens a database directly (tests, tools): empty host = local file in-process.
-    // The file is created with the full schema when it is missing and creer is set.
+    // The file is created when it is missing and creer is set. Once open, the
+    // database is prepared (Schema::PrepareBase: base tables when missing, upgrade).
     void OuvreBase(const QString &hote, const QString &base, const QString &utilisateur,
                    const QString &motDePasse, bool creer);
+    // The statements of the last opening's preparation that failed for a real
+    // reason (empty: the database is up to date).
+    const QList<TScriptError> &ErreursPreparation() const { return m_erreursPreparation; }
 
     QSqlDatabase Database() const;
     bool EstConnecte() const;
@@ -75,6 +79,7 @@ private:
     QString m_motDePasse;
     QString m_nomConnexion;
     QString m_nomConnexionCompteurs;
+    QList<TScriptError> m_erreursPreparation;
 };
 
 // Shortcut used by the collections.

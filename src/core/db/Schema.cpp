@@ -1,6 +1,9 @@
 #include "core/db/Schema.h"
 
+#include "core/model/Money.h"
 #include "core/platform/Horloge.h"
+#include "core/platform/Interaction.h"
+#include "core/toolbox/ToolBox.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,6 +41,15 @@ QString ajoute(const char *table, const char *colonne)
     return QStringLiteral("ALTER TABLE %1 ADD %2").arg(QLatin1String(table), QLatin1String(colonne));
 }
 
+bool indexExiste(TDataModule1 &module, const char *nom)
+{
+    QSqlQuery q(module.Database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
+    q.addBindValue(QLatin1String(nom));
+    return q.exec() && q.next();
+}
+
 int anneeScolaireDu(const QDate &jour)
 {
     return jour.month() >= 9 ? jour.year() : jour.year() - 1;
@@ -47,37 +59,61 @@ int anneeScolaireDu(const QDate &jour)
 
 namespace Schema {
 
-QStringList ScriptTablesDeBase()
+QList<TTableDeBase> TablesDeBase()
 {
     return {
-        QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(60) NOT NULL, "
-                       "VALEUR INTEGER DEFAULT 0 NOT NULL, "
-                       "CONSTRAINT UQ_COUNTERS_TABLE_NAME UNIQUE (TABLE_NAME))"),
-        QStringLiteral(
-            "CREATE TABLE ELEVES (ELEVE_ID INTEGER NOT NULL, NOM VARCHAR(100), PRENOM VARCHAR(100), "
-            "MATRICULE VARCHAR(40), CLASSE VARCHAR(40), SOUS_CLASSE VARCHAR(20), DATE_NAISSANCE DATE, "
-            "FLG_2E_ENFANT INTEGER, FLG_3E_ENFANT INTEGER, FLG_FACTURE_DETAIL INTEGER, "
-            "NUM_ATTEST_2015 INTEGER, NOM_RESPONSABLE VARCHAR(50), PRENOM_RESPONSABLE VARCHAR(50), "
-            "ADRESSE VARCHAR(200), NUMERO VARCHAR(40), CODE_POSTAL INTEGER, LOCALITE VARCHAR(100), "
-            "NOM_RESPONSABLE2 VARCHAR(50), PRENOM_RESPONSABLE2 VARCHAR(50), ADRESSE2 VARCHAR(200), "
-            "NUMERO2 VARCHAR(40), CODE_POSTAL2 INTEGER, LOCALITE2 VARCHAR(100), "
-            "FLG_IMPOT_RESPONS2 INTEGER, FLG_RADIE INTEGER, NUM_COMPTE VARCHAR(50), "
-            "NOM_TITULAIRE_COMPTE VARCHAR(100), FLG_DOMICILIATION INTEGER, FLG_PARENT_SEPARE INTEGER, "
-            "CONSTRAINT PK_ELEVES PRIMARY KEY (ELEVE_ID))"),
-        QStringLiteral("CREATE TABLE PAIEMENTS (PAIEMENT_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
-                       "TYPE_PAIEMENT INTEGER, MOIS INTEGER, ANNEE INTEGER, MONTANT DECIMAL(10,4), "
-                       "ANNEE_SCOLAIRE INTEGER, CONSTRAINT PK_PAIEMENTS PRIMARY KEY (PAIEMENT_ID))"),
-        QStringLiteral("CREATE TABLE PRESENCES (PRESENCE_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
-                       "TYPE_PRESENCE INTEGER NOT NULL, DATE_RELEVE DATE NOT NULL, HEURE_ENTREE TIME, "
-                       "HEURE_SORTIE TIME, CODE_IMPLANTATION VARCHAR(10), "
-                       "CONSTRAINT PK_PRESENCES PRIMARY KEY (PRESENCE_ID))"),
-        // The year load reads the readings by date range.
-        QStringLiteral("CREATE INDEX INDX_PRESENCES_DATE ON PRESENCES (DATE_RELEVE)"),
-        QStringLiteral("CREATE TABLE PRESENCES_PARTICULIERES (PRESENCEPARTICULIERE_ID INTEGER NOT NULL, "
-                       "ELEVE_ID INTEGER NOT NULL, TYPE_PRESENCE INTEGER NOT NULL, MOIS INTEGER NOT NULL, "
-                       "ANNEE INTEGER NOT NULL, "
-                       "CONSTRAINT PK_PRESENCES_PARTICULIERES PRIMARY KEY (PRESENCEPARTICULIERE_ID))"),
+        {QStringLiteral("COUNTERS"),
+         {QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(60) NOT NULL, "
+                         "VALEUR INTEGER DEFAULT 0 NOT NULL, "
+                         "CONSTRAINT UQ_COUNTERS_TABLE_NAME UNIQUE (TABLE_NAME))")}},
+        {QStringLiteral("ELEVES"),
+         {QStringLiteral(
+             "CREATE TABLE ELEVES (ELEVE_ID INTEGER NOT NULL, NOM VARCHAR(100), PRENOM VARCHAR(100), "
+             "MATRICULE VARCHAR(40), CLASSE VARCHAR(40), SOUS_CLASSE VARCHAR(20), DATE_NAISSANCE DATE, "
+             "FLG_2E_ENFANT INTEGER, FLG_3E_ENFANT INTEGER, FLG_FACTURE_DETAIL INTEGER, "
+             "NUM_ATTEST_2015 INTEGER, NOM_RESPONSABLE VARCHAR(50), PRENOM_RESPONSABLE VARCHAR(50), "
+             "ADRESSE VARCHAR(200), NUMERO VARCHAR(40), CODE_POSTAL INTEGER, LOCALITE VARCHAR(100), "
+             "NOM_RESPONSABLE2 VARCHAR(50), PRENOM_RESPONSABLE2 VARCHAR(50), ADRESSE2 VARCHAR(200), "
+             "NUMERO2 VARCHAR(40), CODE_POSTAL2 INTEGER, LOCALITE2 VARCHAR(100), "
+             "FLG_IMPOT_RESPONS2 INTEGER, FLG_RADIE INTEGER, NUM_COMPTE VARCHAR(50), "
+             "NOM_TITULAIRE_COMPTE VARCHAR(100), FLG_DOMICILIATION INTEGER, FLG_PARENT_SEPARE INTEGER, "
+             "CONSTRAINT PK_ELEVES PRIMARY KEY (ELEVE_ID))")}},
+        {QStringLiteral("PAIEMENTS"),
+         {QStringLiteral("CREATE TABLE PAIEMENTS (PAIEMENT_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
+                         "TYPE_PAIEMENT INTEGER, MOIS INTEGER, ANNEE INTEGER, MONTANT DECIMAL(10,4), "
+                         "ANNEE_SCOLAIRE INTEGER, CONSTRAINT PK_PAIEMENTS PRIMARY KEY (PAIEMENT_ID))")}},
+        {QStringLiteral("PRESENCES"),
+         {QStringLiteral("CREATE TABLE PRESENCES (PRESENCE_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
+                         "TYPE_PRESENCE INTEGER NOT NULL, DATE_RELEVE DATE NOT NULL, HEURE_ENTREE TIME, "
+                         "HEURE_SORTIE TIME, CODE_IMPLANTATION VARCHAR(10), "
+                         "CONSTRAINT PK_PRESENCES PRIMARY KEY (PRESENCE_ID))"),
+          // The year load reads the readings by date range.
+          QStringLiteral("CREATE INDEX INDX_PRESENCES_DATE ON PRESENCES (DATE_RELEVE)")}},
+        {QStringLiteral("PRESENCES_PARTICULIERES"),
+         {QStringLiteral("CREATE TABLE PRESENCES_PARTICULIERES (PRESENCEPARTICULIERE_ID INTEGER NOT NULL, "
+                         "ELEVE_ID INTEGER NOT NULL, TYPE_PRESENCE INTEGER NOT NULL, MOIS INTEGER NOT NULL, "
+                         "ANNEE INTEGER NOT NULL, "
+                         "CONSTRAINT PK_PRESENCES_PARTICULIERES PRIMARY KEY (PRESENCEPARTICULIERE_ID))")}},
     };
+}
+
+QStringList TablesDeBaseAbsentes(const QSqlDatabase &db, QString *erreur)
+{
+    QStringList absentes;
+    for (const TTableDeBase &t : TablesDeBase())
+        absentes << t.Nom;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                               "WHERE RDB$RELATION_NAME IN ('COUNTERS', 'ELEVES', 'PAIEMENTS', 'PRESENCES', "
+                               "'PRESENCES_PARTICULIERES')"))) {
+        if (erreur)
+            *erreur = q.lastError().text();
+        return {};
+    }
+    while (q.next())
+        absentes.removeAll(q.value(0).toString());
+    return absentes;
 }
 
 QStringList ScriptMiseAJour()
@@ -218,6 +254,7 @@ QStringList ScriptMiseAJour()
     s << ligneParametre(28, "1");
     s << ajoute("PAIEMENTS", "ANNEE_SCOLAIRE INTEGER")
       << QStringLiteral("UPDATE PAIEMENTS SET ANNEE_SCOLAIRE = 2015 WHERE ANNEE_SCOLAIRE IS NULL")
+      << ScriptUnPaiementServicesParMois()
       << ajoute("EXTRAITS", "ANNEE_SCOLAIRE INTEGER")
       << QStringLiteral("UPDATE EXTRAITS SET ANNEE_SCOLAIRE = 2015 WHERE ANNEE_SCOLAIRE IS NULL");
     // Sites.
@@ -268,6 +305,61 @@ QStringList ScriptMiseAJour()
     return s;
 }
 
+QStringList ScriptUnPaiementServicesParMois()
+{
+    return {
+        // Set on a services payment that repeats an earlier one of the same
+        // pupil, month and school year: the key of the one kept.
+        ajoute("PAIEMENTS", "DOUBLON INTEGER"),
+        // Rows a workstation stored twice before the database held the rule
+        // are kept, money and all, and marked (the school is told, see
+        // DoublonsServicesSignales); the first of each month stays the one
+        // the rule holds. Runs only until the index exists.
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE E INTEGER; DECLARE M INTEGER; DECLARE A INTEGER; DECLARE K INTEGER; BEGIN "
+            "IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1')) THEN "
+            "FOR SELECT ELEVE_ID, MOIS, ANNEE_SCOLAIRE, MIN(PAIEMENT_ID) FROM PAIEMENTS "
+            "WHERE TYPE_PAIEMENT = 7 AND DOUBLON IS NULL AND ELEVE_ID IS NOT NULL AND MOIS IS NOT NULL "
+            "AND ANNEE_SCOLAIRE IS NOT NULL GROUP BY ELEVE_ID, MOIS, ANNEE_SCOLAIRE HAVING COUNT(*) > 1 "
+            "INTO :E, :M, :A, :K DO "
+            "UPDATE PAIEMENTS SET DOUBLON = :K WHERE TYPE_PAIEMENT = 7 AND DOUBLON IS NULL AND ELEVE_ID = :E "
+            "AND MOIS = :M AND ANNEE_SCOLAIRE = :A AND PAIEMENT_ID <> :K; END")
+            .arg(QLatin1String(kIndexServicesParMois)),
+        // At most one services payment per pupil, month and school year,
+        // whichever workstation stores it.
+        QStringLiteral("CREATE UNIQUE INDEX %1 ON PAIEMENTS COMPUTED BY "
+                       "(CASE WHEN TYPE_PAIEMENT = 7 AND DOUBLON IS NULL "
+                       "THEN ELEVE_ID || '/' || MOIS || '/' || ANNEE_SCOLAIRE END)")
+            .arg(QLatin1String(kIndexServicesParMois)),
+    };
+}
+
+QStringList DoublonsServices(TDataModule1 &module)
+{
+    QStringList lignes;
+    QSqlQuery q(module.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT P.PAIEMENT_ID, P.DOUBLON, P.ELEVE_ID, E.NOM, E.PRENOM, P.MOIS, "
+                               "P.ANNEE_SCOLAIRE, P.MONTANT FROM PAIEMENTS P LEFT JOIN ELEVES E "
+                               "ON E.ELEVE_ID = P.ELEVE_ID WHERE P.DOUBLON IS NOT NULL "
+                               "ORDER BY P.ANNEE_SCOLAIRE, P.ELEVE_ID, P.MOIS, P.PAIEMENT_ID")))
+        return lignes;
+    while (q.next()) {
+        const QString eleve = (q.value(3).toString() + QLatin1Char(' ') + q.value(4).toString()).trimmed();
+        lignes << QStringLiteral("%1 (élève %2), %3 de l'année scolaire %4-%5 : paiement %6 de %7 en double du "
+                                 "paiement %8")
+                      .arg(eleve.isEmpty() ? QStringLiteral("?") : eleve)
+                      .arg(q.value(2).toInt())
+                      .arg(FrenchMonthName(q.value(5).toInt()))
+                      .arg(q.value(6).toInt())
+                      .arg(q.value(6).toInt() + 1)
+                      .arg(q.value(0).toInt())
+                      .arg(TMoney::FromSql(q.value(7)).Format())
+                      .arg(q.value(1).toInt());
+    }
+    return lignes;
+}
+
 QList<TScriptError> ErreursReelles(const QList<TScriptError> &erreurs)
 {
     QList<TScriptError> reelles;
@@ -277,21 +369,63 @@ QList<TScriptError> ErreursReelles(const QList<TScriptError> &erreurs)
     return reelles;
 }
 
-QList<TScriptError> MetAJour(TDataModule1 &module)
+QString DecritErreurs(const QList<TScriptError> &erreurs)
 {
-    return ErreursReelles(module.RunScript(ScriptMiseAJour()));
+    QStringList paragraphes;
+    for (const TScriptError &e : erreurs) {
+        QString instruction = e.Statement.simplified();
+        if (instruction.size() > 160)
+            instruction = instruction.left(160) + QStringLiteral(" …");
+        paragraphes << QStringLiteral("Instruction : %1\nRéponse du serveur : %2").arg(instruction, e.Message.simplified());
+    }
+    return paragraphes.join(QStringLiteral("\n\n"));
 }
 
-QList<TScriptError> PrepareBase(TDataModule1 &module, bool nouvelle)
+QList<TScriptError> MetAJour(TDataModule1 &module)
 {
-    if (!nouvelle)
+    const bool regleAbsente = !indexExiste(module, kIndexServicesParMois);
+    const QList<TScriptError> reelles = ErreursReelles(module.RunScript(ScriptMiseAJour()));
+    // The upgrade that brings the rule marks what broke it: the school is told
+    // once, by the workstation that ran it.
+    if (regleAbsente) {
+        const QStringList doublons = DoublonsServices(module);
+        if (!doublons.isEmpty())
+            Interaction::Courante().Message(
+                QStringLiteral("Des paiements de services ont été enregistrés deux fois pour le même mois. "
+                               "Ils sont conservés et comptent toujours dans les soldes ; vérifiez-les et "
+                               "supprimez ceux qui sont de trop :\n")
+                + doublons.join(QLatin1Char('\n')));
+    }
+    return reelles;
+}
+
+QList<TScriptError> PrepareBase(TDataModule1 &module)
+{
+    QString erreur;
+    const QStringList absentes = TablesDeBaseAbsentes(module.Database(), &erreur);
+    if (!erreur.isEmpty()) {
+        TScriptError e;
+        e.Statement = QStringLiteral("RDB$RELATIONS");
+        e.Message = erreur;
+        return {e};
+    }
+    if (absentes.isEmpty())
         return MetAJour(module);
 
-    QList<TScriptError> reelles = ErreursReelles(module.RunScript(ScriptTablesDeBase()));
+    // A database without the tables the upgrade builds on (a new file, or a
+    // database made empty on a server) gets them as a new one would; the
+    // tables already there are left as they are.
+    QStringList script;
+    for (const TTableDeBase &t : TablesDeBase())
+        if (absentes.contains(t.Nom))
+            script << t.Instructions;
+    QList<TScriptError> reelles = ErreursReelles(module.RunScript(script));
     reelles += MetAJour(module);
 
-    // The upgrade only fills a missing year with the one it was written for: a
-    // new database starts in the current school year.
+    // Without a pupil table no school year was ever in use: the database
+    // starts in the current one, not in the year the upgrade was written for.
+    if (!absentes.contains(QStringLiteral("ELEVES")))
+        return reelles;
     QSqlQuery q(module.Database());
     q.prepare(QStringLiteral("UPDATE OR INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (27, ?) "
                              "MATCHING (PARAMETRE_ID)"));

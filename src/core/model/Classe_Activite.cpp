@@ -22,25 +22,50 @@ void TActivites::DefineSQL()
     TableName = QStringLiteral("ACTIVITES");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesActivites
+{
+    explicit TColonnesActivites(const TRowReader &r)
+        : cId(r.Column("ACTIVITE_ID")),
+          cLibelle(r.Column("LIBELLE")),
+          cHDebut(r.Column("HEURE_DEBUT")),
+          cHFin(r.Column("HEURE_FIN")),
+          cDDebut(r.Column("DATE_DEBUT")),
+          cDFin(r.Column("DATE_FIN"))
+    {
+    }
+    int cId, cLibelle, cHDebut, cHFin, cDDebut, cDFin;
+};
+
+void litActivites(const TRowReader &l, const TColonnesActivites &c, TActivite &a)
+{
+    a.ID = l.Int(c.cId);
+    a.LIBELLE = l.Text(c.cLibelle);
+    a.HEURE_DEBUT = l.Heure(c.cHDebut);
+    a.HEURE_FIN = l.Heure(c.cHFin);
+    a.DATE_DEBUT = l.Date(c.cDDebut);
+    a.DATE_FIN = l.Date(c.cDFin);
+}
+
+} // namespace
+
 void TActivites::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader l(query);
-    const int cId = l.Column("ACTIVITE_ID");
-    const int cLibelle = l.Column("LIBELLE");
-    const int cHDebut = l.Column("HEURE_DEBUT");
-    const int cHFin = l.Column("HEURE_FIN");
-    const int cDDebut = l.Column("DATE_DEBUT");
-    const int cDFin = l.Column("DATE_FIN");
+    const TColonnesActivites c(l);
     while (query.next()) {
         auto *a = new TActivite;
-        a->ID = l.Int(cId);
-        a->LIBELLE = l.Text(cLibelle);
-        a->HEURE_DEBUT = l.Heure(cHDebut);
-        a->HEURE_FIN = l.Heure(cHFin);
-        a->DATE_DEBUT = l.Date(cDDebut);
-        a->DATE_FIN = l.Date(cDFin);
+        litActivites(l, c, *a);
         AppendLoaded(a);
     }
+}
+
+void TActivites::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader l(query);
+    litActivites(l, TColonnesActivites(l), *static_cast<TActivite *>(record));
 }
 
 void TActivites::WriteItem(int index, TRowBuffer &row)

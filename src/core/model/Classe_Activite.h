@@ -36,6 +36,7 @@ public:
 protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
     void WriteItem(int index, TRowBuffer &row) override;
 
 private:

@@ -48,29 +48,54 @@ void TActivitesEleves::DefineSQL()
     TableName = QStringLiteral("ACTIVITES_ELEVES");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesActivitesEleves
+{
+    explicit TColonnesActivitesEleves(const TRowReader &r)
+        : cId(r.Column("ACTIVITE_ELEVE_ID")),
+          cEleve(r.Column("ELEVE_ID")),
+          cActivite(r.Column("ACTIVITE_ID")),
+          cLu(r.Column("FLG_LUNDI")),
+          cMa(r.Column("FLG_MARDI")),
+          cMe(r.Column("FLG_MERCREDI")),
+          cJe(r.Column("FLG_JEUDI")),
+          cVe(r.Column("FLG_VENDREDI"))
+    {
+    }
+    int cId, cEleve, cActivite, cLu, cMa, cMe, cJe, cVe;
+};
+
+void litActivitesEleves(const TRowReader &l, const TColonnesActivitesEleves &c, TActiviteEleve &e)
+{
+    e.ID = l.Int(c.cId);
+    e.ELEVE_ID = l.Int(c.cEleve);
+    e.ACTIVITE_ID = l.Int(c.cActivite);
+    e.FLG_LUNDI = l.Flag(c.cLu);
+    e.FLG_MARDI = l.Flag(c.cMa);
+    e.FLG_MERCREDI = l.Flag(c.cMe);
+    e.FLG_JEUDI = l.Flag(c.cJe);
+    e.FLG_VENDREDI = l.Flag(c.cVe);
+}
+
+} // namespace
+
 void TActivitesEleves::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader l(query);
-    const int cId = l.Column("ACTIVITE_ELEVE_ID");
-    const int cEleve = l.Column("ELEVE_ID");
-    const int cActivite = l.Column("ACTIVITE_ID");
-    const int cLu = l.Column("FLG_LUNDI");
-    const int cMa = l.Column("FLG_MARDI");
-    const int cMe = l.Column("FLG_MERCREDI");
-    const int cJe = l.Column("FLG_JEUDI");
-    const int cVe = l.Column("FLG_VENDREDI");
+    const TColonnesActivitesEleves c(l);
     while (query.next()) {
         auto *e = new TActiviteEleve;
-        e->ID = l.Int(cId);
-        e->ELEVE_ID = l.Int(cEleve);
-        e->ACTIVITE_ID = l.Int(cActivite);
-        e->FLG_LUNDI = l.Flag(cLu);
-        e->FLG_MARDI = l.Flag(cMa);
-        e->FLG_MERCREDI = l.Flag(cMe);
-        e->FLG_JEUDI = l.Flag(cJe);
-        e->FLG_VENDREDI = l.Flag(cVe);
+        litActivitesEleves(l, c, *e);
         AppendLoaded(e);
     }
+}
+
+void TActivitesEleves::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader l(query);
+    litActivitesEleves(l, TColonnesActivitesEleves(l), *static_cast<TActiviteEleve *>(record));
 }
 
 void TActivitesEleves::WriteItem(int index, TRowBuffer &row)

@@ -85,10 +85,11 @@ void TCommandes::LoadFromQuery(QSqlQuery &query)
     }
 }
 
-void TCommandes::LitEnregistrement(const QSqlQuery &q, TCommande &record)
+void TCommandes::ReadItem(const QSqlQuery &query, TBaseObject *record)
 {
-    const TRowReader r(q);
-    litCommande(r, TColonnesCommande(r), record);
+    auto &rec = *static_cast<TCommande *>(record);
+    const TRowReader r(query);
+    litCommande(r, TColonnesCommande(r), rec);
 }
 
 void TCommandes::WriteItem(int index, TRowBuffer &row)
@@ -98,6 +99,13 @@ void TCommandes::WriteItem(int index, TRowBuffer &row)
     row.SetInt(QStringLiteral("ELEVE_ID"), cmd->ELEVE_ID);
     for (int i = 0; i < kNbDrapeaux; ++i)
         row.SetFlag(QLatin1String(kColonnesDrapeaux[i]), cmd->*kDrapeaux[i]);
+}
+
+QString TCommandes::DuplicateMessage(const TBaseObject *record) const
+{
+    return QStringLiteral("Une commande de cet élève pour le %1 a déjà été enregistrée sur un autre poste : "
+                          "rien n'a été enregistré.")
+        .arg(static_cast<const TCommande *>(record)->DATE_COMMANDE.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TCommande *TCommandes::TrouveCommande(int eleveId, const QDate &date) const

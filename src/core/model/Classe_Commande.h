@@ -70,8 +70,10 @@ public:
 protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
+    // One order per pupil and day is held by a unique key.
+    QString DuplicateMessage(const TBaseObject *record) const override;
     void WriteItem(int index, TRowBuffer &row) override;
-    void LitEnregistrement(const QSqlQuery &q, TCommande &record) override;
 
 private:
     template<typename Test>

@@ -93,10 +93,11 @@ void TDetailPaiementsLiquides::LoadFromQuery(QSqlQuery &query)
     }
 }
 
-void TDetailPaiementsLiquides::LitEnregistrement(const QSqlQuery &q, TDetail &record)
+void TDetailPaiementsLiquides::ReadItem(const QSqlQuery &query, TBaseObject *record)
 {
-    const TRowReader r(q);
-    litDetail(r, TColonnesDetail(r), record);
+    auto &rec = *static_cast<TDetail *>(record);
+    const TRowReader r(query);
+    litDetail(r, TColonnesDetail(r), rec);
 }
 
 void TDetailPaiementsLiquides::WriteItem(int index, TRowBuffer &row)

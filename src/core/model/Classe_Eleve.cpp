@@ -275,9 +275,19 @@ int TEleve::DonneNumeroAttestation()
         const int numero = GetNextCounter(QStringLiteral("VIRTUAL_ATTESTATION_2015"));
         if (numero <= 0)
             return 0;
-        TQueryInternal q = requeteSur(base());
-        q.Execute(QStringLiteral("UPDATE ELEVES SET NUM_ATTEST_2015 = ? WHERE ELEVE_ID = ?"), {numero, ID});
-        NUM_ATTEST_2015 = numero;
+        // A number is given once: another workstation may have given this
+        // pupil one meanwhile, and then that one stays and is the one printed.
+        const QString encoreAucun = QStringLiteral("NUM_ATTEST_2015 IS NULL OR NUM_ATTEST_2015 <= 0");
+        if (Owner && Owner->Contains(this)) {
+            NUM_ATTEST_2015 = Owner->WriteOnce(this, QStringLiteral("NUM_ATTEST_2015"), numero, encoreAucun).toInt();
+        } else {
+            TQueryInternal q = requeteSur(base());
+            q.Execute(QStringLiteral("UPDATE ELEVES SET NUM_ATTEST_2015 = ? WHERE ELEVE_ID = ? AND (%1)").arg(encoreAucun),
+                      {numero, ID});
+            q.Execute(QStringLiteral("SELECT NUM_ATTEST_2015 FROM ELEVES WHERE ELEVE_ID = ?"), {ID});
+            NUM_ATTEST_2015 = q.next() ? q.value(0).toInt() : 0;
+            q.finish();
+        }
     }
     return NUM_ATTEST_2015 > 0 ? NUM_ATTEST_2015 : 0;
 }
@@ -426,42 +436,71 @@ void TEleves::termineChargement()
     });
 }
 
+namespace {
+// The columns in the order of kColonnes.
+void litEleve(const TRowReader &r, TEleve &e)
+{
+    e.ID = r.Int(0);
+    e.NOM = r.Text(1);
+    e.PRENOM = r.Text(2);
+    e.MATRICULE = r.Text(3);
+    e.DATE_NAISSANCE = r.Date(4);
+    e.NOM_RESPONSABLE = r.Text(5);
+    e.PRENOM_RESPONSABLE = r.Text(6);
+    e.ADRESSE = r.Text(7);
+    e.NUMERO = r.Text(8);
+    e.CODE_POSTAL = r.Int(9);
+    e.LOCALITE = r.Text(10);
+    e.NUM_COMPTE = r.Text(11);
+    e.NOM_TITULAIRE_COMPTE = r.Text(12);
+    e.NOM_RESPONSABLE2 = r.Text(13);
+    e.PRENOM_RESPONSABLE2 = r.Text(14);
+    e.ADRESSE2 = r.Text(15);
+    e.NUMERO2 = r.Text(16);
+    e.CODE_POSTAL2 = r.Int(17);
+    e.LOCALITE2 = r.Text(18);
+    e.FLG_2E_ENFANT = r.Flag(19);
+    e.FLG_3E_ENFANT = r.Flag(20);
+    e.FLG_FACTURE_DETAIL = r.Flag(21);
+    e.FLG_DOMICILIATION = r.Flag(22);
+    e.FLG_PARENT_SEPARE = r.Flag(23);
+    e.NUM_ATTEST_2015 = r.Int(24);
+    e.FLG_IMPOT_RESPONS2 = r.Flag(25);
+    e.FLG_RADIE = r.Flag(26);
+}
+} // namespace
+
 void TEleves::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
     QSet<int> vus;
     while (query.next()) {
         auto *e = new TEleve;
-        e->ID = r.Int(0);
-        e->NOM = r.Text(1);
-        e->PRENOM = r.Text(2);
-        e->MATRICULE = r.Text(3);
-        e->DATE_NAISSANCE = r.Date(4);
-        e->NOM_RESPONSABLE = r.Text(5);
-        e->PRENOM_RESPONSABLE = r.Text(6);
-        e->ADRESSE = r.Text(7);
-        e->NUMERO = r.Text(8);
-        e->CODE_POSTAL = r.Int(9);
-        e->LOCALITE = r.Text(10);
-        e->NUM_COMPTE = r.Text(11);
-        e->NOM_TITULAIRE_COMPTE = r.Text(12);
-        e->NOM_RESPONSABLE2 = r.Text(13);
-        e->PRENOM_RESPONSABLE2 = r.Text(14);
-        e->ADRESSE2 = r.Text(15);
-        e->NUMERO2 = r.Text(16);
-        e->CODE_POSTAL2 = r.Int(17);
-        e->LOCALITE2 = r.Text(18);
-        e->FLG_2E_ENFANT = r.Flag(19);
-        e->FLG_3E_ENFANT = r.Flag(20);
-        e->FLG_FACTURE_DETAIL = r.Flag(21);
-        e->FLG_DOMICILIATION = r.Flag(22);
-        e->FLG_PARENT_SEPARE = r.Flag(23);
-        e->NUM_ATTEST_2015 = r.Int(24);
-        e->FLG_IMPOT_RESPONS2 = r.Flag(25);
-        e->FLG_RADIE = r.Flag(26);
+        litEleve(r, *e);
         chargeEleve(e, vus);
     }
     termineChargement();
+}
+
+void TEleves::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    litEleve(TRowReader(query), *static_cast<TEleve *>(record));
+}
+
+void TEleves::AfterItemReread(TBaseObject *record, bool present)
+{
+    // The classes list their pupils: a pupil whose row has gone leaves its
+    // class, one whose deletion was refused is listed again.
+    auto *e = static_cast<TEleve *>(record);
+    if (!present) {
+        if (e->Classe)
+            e->Classe->RetireEleve(e);
+        e->Classe = nullptr;
+    } else if (!e->Classe) {
+        TClasse *classe = TrouveOuCreeClasse(e->CLASSE, e->SOUS_CLASSE, e->CODE_IMPLANTATION);
+        classe->AjouteEleve(e);
+        e->Classe = classe;
+    }
 }
 
 void TEleves::LoadFromDataSet()

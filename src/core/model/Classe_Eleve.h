@@ -120,8 +120,10 @@ public:
     static QImage ChargePhotoFichier(const QString &fichier);
 
     // The tax-certificate number: given once from the counter and stored at
-    // once. 0 when the counter gives none (the user has been told): nothing is
-    // stored and the next certificate tries again.
+    // once, only while the pupil has none in the database; when another
+    // workstation gave one meanwhile, that one is returned. 0 when the counter
+    // gives none (the user has been told): nothing is stored and the next
+    // certificate tries again.
     int DonneNumeroAttestation();
 
     // Lines of other tables, created on first use and owned by the pupil.
@@ -324,6 +326,8 @@ public:
 protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
+    void AfterItemReread(TBaseObject *record, bool present) override;
     void LoadFromDataSet() override;
     void WriteItem(int index, TRowBuffer &row) override;
 

@@ -29,19 +29,32 @@ void TElevesClasses::DefineSQL()
     TableName = QStringLiteral("ELEVES_CLASSES");
 }
 
+namespace {
+// The columns in the order of the SELECT.
+void litAffectation(const TRowReader &r, TEleveClasse &a)
+{
+    a.ID = r.Int(0);
+    a.ELEVE_ID = r.Int(1);
+    a.CLASSE = r.Text(2);
+    a.SOUS_CLASSE = r.Text(3);
+    a.CODE_IMPLANTATION = r.Text(4);
+    a.ANNEE_SCOLAIRE = r.Int(5);
+}
+} // namespace
+
 void TElevesClasses::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
     while (query.next()) {
         auto *a = new TEleveClasse;
-        a->ID = r.Int(0);
-        a->ELEVE_ID = r.Int(1);
-        a->CLASSE = r.Text(2);
-        a->SOUS_CLASSE = r.Text(3);
-        a->CODE_IMPLANTATION = r.Text(4);
-        a->ANNEE_SCOLAIRE = r.Int(5);
+        litAffectation(r, *a);
         AppendLoaded(a);
     }
+}
+
+void TElevesClasses::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    litAffectation(TRowReader(query), *static_cast<TEleveClasse *>(record));
 }
 
 void TElevesClasses::LoadFromDataSet()

@@ -86,29 +86,55 @@ void TExtraits::DefineSQL()
     TableName = QStringLiteral("EXTRAITS");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesExtraits
+{
+    explicit TColonnesExtraits(const TRowReader &r)
+        : cExtraitId(r.Column("EXTRAIT_ID")),
+          cDonneurOrdre(r.Column("DONNEUR_ORDRE")),
+          cDateVirement(r.Column("DATE_VIREMENT")),
+          cMontant(r.Column("MONTANT")),
+          cCommunication(r.Column("COMMUNICATION")),
+          cNumCptDonneur(r.Column("NUM_CPT_DONNEUR")),
+          cFlgIgnore(r.Column("FLG_IGNORE")),
+          cTypeResponsable(r.Column("TYPE_RESPONSABLE"))
+    {
+    }
+    int cExtraitId, cDonneurOrdre, cDateVirement, cMontant, cCommunication, cNumCptDonneur, cFlgIgnore,
+        cTypeResponsable;
+};
+
+void litExtraits(const TRowReader &r, const TColonnesExtraits &c, TExtrait &e)
+{
+    e.ID = r.Int(c.cExtraitId);
+    e.DONNEUR_ORDRE = r.Text(c.cDonneurOrdre);
+    e.DATE_VIREMENT = r.Date(c.cDateVirement);
+    e.MONTANT = r.Money(c.cMontant);
+    e.COMMUNICATION = r.Text(c.cCommunication);
+    e.NUM_CPT_DONNEUR = r.Text(c.cNumCptDonneur);
+    e.FLG_IGNORE = r.Flag(c.cFlgIgnore);
+    e.TYPE_RESPONSABLE = r.Int(c.cTypeResponsable);
+}
+
+} // namespace
+
 void TExtraits::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
-    const int cExtraitId = r.Column("EXTRAIT_ID");
-    const int cDonneurOrdre = r.Column("DONNEUR_ORDRE");
-    const int cDateVirement = r.Column("DATE_VIREMENT");
-    const int cMontant = r.Column("MONTANT");
-    const int cCommunication = r.Column("COMMUNICATION");
-    const int cNumCptDonneur = r.Column("NUM_CPT_DONNEUR");
-    const int cFlgIgnore = r.Column("FLG_IGNORE");
-    const int cTypeResponsable = r.Column("TYPE_RESPONSABLE");
+    const TColonnesExtraits c(r);
     while (query.next()) {
         auto *e = new TExtrait;
-        e->ID = r.Int(cExtraitId);
-        e->DONNEUR_ORDRE = r.Text(cDonneurOrdre);
-        e->DATE_VIREMENT = r.Date(cDateVirement);
-        e->MONTANT = r.Money(cMontant);
-        e->COMMUNICATION = r.Text(cCommunication);
-        e->NUM_CPT_DONNEUR = r.Text(cNumCptDonneur);
-        e->FLG_IGNORE = r.Flag(cFlgIgnore);
-        e->TYPE_RESPONSABLE = r.Int(cTypeResponsable);
+        litExtraits(r, c, *e);
         AppendLoaded(e);
     }
+}
+
+void TExtraits::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader r(query);
+    litExtraits(r, TColonnesExtraits(r), *static_cast<TExtrait *>(record));
 }
 
 void TExtraits::WriteItem(int index, TRowBuffer &row)

@@ -64,6 +64,7 @@ protected:
     void WriteItem(int index, TRowBuffer &row) override;
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
 
 private:
     std::unique_ptr<TExtraits> m_precedents;

@@ -90,33 +90,59 @@ void TListeFrais::DefineSQL()
     TableName = QStringLiteral("LISTE_FRAIS");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesListeFrais
+{
+    explicit TColonnesListeFrais(const TRowReader &r)
+        : cListefraisId(r.Column("LISTEFRAIS_ID")),
+          cLibelle(r.Column("LIBELLE")),
+          cCout(r.Column("COUT")),
+          cTypeFrais(r.Column("TYPE_FRAIS")),
+          cFlgRecurent(r.Column("FLG_RECURENT")),
+          cMois(r.Column("MOIS")),
+          cFlgPrevisionnel(r.Column("FLG_PREVISIONNEL")),
+          cFlgNonObligatoire(r.Column("FLG_NON_OBLIGATOIRE")),
+          cFlgService(r.Column("FLG_SERVICE"))
+    {
+    }
+    int cListefraisId, cLibelle, cCout, cTypeFrais, cFlgRecurent, cMois, cFlgPrevisionnel,
+        cFlgNonObligatoire, cFlgService;
+};
+
+void litListeFrais(const TRowReader &r, const TColonnesListeFrais &c, TFrais &f)
+{
+    f.ID = r.Int(c.cListefraisId);
+    f.LIBELLE = r.Text(c.cLibelle);
+    f.COUT = r.Money(c.cCout);
+    if (!r.IsNull(c.cTypeFrais))
+        f.TYPE_FRAIS = quint8(r.Int(c.cTypeFrais));
+    f.FLG_RECURENT = r.Flag(c.cFlgRecurent);
+    f.MOIS = r.Int(c.cMois);
+    f.FLG_PREVISIONNEL = r.Flag(c.cFlgPrevisionnel);
+    f.FLG_NON_OBLIGATOIRE = r.Flag(c.cFlgNonObligatoire);
+    f.FLG_SERVICE = r.Flag(c.cFlgService);
+}
+
+} // namespace
+
 void TListeFrais::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
-    const int cListefraisId = r.Column("LISTEFRAIS_ID");
-    const int cLibelle = r.Column("LIBELLE");
-    const int cCout = r.Column("COUT");
-    const int cTypeFrais = r.Column("TYPE_FRAIS");
-    const int cFlgRecurent = r.Column("FLG_RECURENT");
-    const int cMois = r.Column("MOIS");
-    const int cFlgPrevisionnel = r.Column("FLG_PREVISIONNEL");
-    const int cFlgNonObligatoire = r.Column("FLG_NON_OBLIGATOIRE");
-    const int cFlgService = r.Column("FLG_SERVICE");
+    const TColonnesListeFrais c(r);
     while (query.next()) {
         auto *f = new TFrais;
         f->Owner = this;
-        f->ID = r.Int(cListefraisId);
-        f->LIBELLE = r.Text(cLibelle);
-        f->COUT = r.Money(cCout);
-        if (!r.IsNull(cTypeFrais))
-            f->TYPE_FRAIS = quint8(r.Int(cTypeFrais));
-        f->FLG_RECURENT = r.Flag(cFlgRecurent);
-        f->MOIS = r.Int(cMois);
-        f->FLG_PREVISIONNEL = r.Flag(cFlgPrevisionnel);
-        f->FLG_NON_OBLIGATOIRE = r.Flag(cFlgNonObligatoire);
-        f->FLG_SERVICE = r.Flag(cFlgService);
+        litListeFrais(r, c, *f);
         AppendLoaded(f);
     }
+}
+
+void TListeFrais::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader r(query);
+    litListeFrais(r, TColonnesListeFrais(r), *static_cast<TFrais *>(record));
 }
 
 void TListeFrais::WriteItem(int index, TRowBuffer &row)

@@ -67,4 +67,5 @@ protected:
     void WriteItem(int index, TRowBuffer &row) override;
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
 };

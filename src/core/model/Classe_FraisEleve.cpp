@@ -283,31 +283,57 @@ void TAllFraisEleve::DefineSQL()
     TableName = QStringLiteral("FRAIS_ELEVE");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesAllFraisEleve
+{
+    explicit TColonnesAllFraisEleve(const TRowReader &r)
+        : cFraisEleveId(r.Column("FRAIS_ELEVE_ID")),
+          cListefraisId(r.Column("LISTEFRAIS_ID")),
+          cRemarque(r.Column("REMARQUE")),
+          cMontantVerse(r.Column("MONTANT_VERSE")),
+          cDateVersement(r.Column("DATE_VERSEMENT")),
+          cMois(r.Column("MOIS")),
+          cExtraitId(r.Column("EXTRAIT_ID")),
+          cTypeFamilleFrais(r.Column("TYPE_FAMILLE_FRAIS")),
+          cGroupeFraisId(r.Column("GROUPE_FRAIS_ID"))
+    {
+    }
+    int cFraisEleveId, cListefraisId, cRemarque, cMontantVerse, cDateVersement, cMois, cExtraitId,
+        cTypeFamilleFrais, cGroupeFraisId;
+};
+
+void litAllFraisEleve(const TRowReader &r, const TColonnesAllFraisEleve &c, TFraisEleve &l)
+{
+    l.ID = r.Int(c.cFraisEleveId);
+    l.LISTEFRAIS_ID = r.Int(c.cListefraisId);
+    l.REMARQUE = r.Text(c.cRemarque);
+    l.MONTANT_VERSE = r.Money(c.cMontantVerse);
+    l.DATE_VERSEMENT = r.Date(c.cDateVersement);
+    l.MOIS = r.Int(c.cMois);
+    l.EXTRAIT_ID = r.Int(c.cExtraitId);
+    l.TYPE_FAMILLE_FRAIS = r.Int(c.cTypeFamilleFrais);
+    l.GROUPE_FRAIS_ID = r.Int(c.cGroupeFraisId);
+}
+
+} // namespace
+
 void TAllFraisEleve::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
-    const int cFraisEleveId = r.Column("FRAIS_ELEVE_ID");
-    const int cListefraisId = r.Column("LISTEFRAIS_ID");
-    const int cRemarque = r.Column("REMARQUE");
-    const int cMontantVerse = r.Column("MONTANT_VERSE");
-    const int cDateVersement = r.Column("DATE_VERSEMENT");
-    const int cMois = r.Column("MOIS");
-    const int cExtraitId = r.Column("EXTRAIT_ID");
-    const int cTypeFamilleFrais = r.Column("TYPE_FAMILLE_FRAIS");
-    const int cGroupeFraisId = r.Column("GROUPE_FRAIS_ID");
+    const TColonnesAllFraisEleve c(r);
     while (query.next()) {
         auto *l = new TFraisEleve(this);
-        l->ID = r.Int(cFraisEleveId);
-        l->LISTEFRAIS_ID = r.Int(cListefraisId);
-        l->REMARQUE = r.Text(cRemarque);
-        l->MONTANT_VERSE = r.Money(cMontantVerse);
-        l->DATE_VERSEMENT = r.Date(cDateVersement);
-        l->MOIS = r.Int(cMois);
-        l->EXTRAIT_ID = r.Int(cExtraitId);
-        l->TYPE_FAMILLE_FRAIS = r.Int(cTypeFamilleFrais);
-        l->GROUPE_FRAIS_ID = r.Int(cGroupeFraisId);
+        litAllFraisEleve(r, c, *l);
         AppendLoaded(l);
     }
+}
+
+void TAllFraisEleve::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader r(query);
+    litAllFraisEleve(r, TColonnesAllFraisEleve(r), *static_cast<TFraisEleve *>(record));
 }
 
 void TAllFraisEleve::WriteItem(int index, TRowBuffer &row)

@@ -93,6 +93,7 @@ protected:
     void WriteItem(int index, TRowBuffer &row) override;
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
 
 private:
     TMoney sommeDuPeriode(const QDate &debut, const QDate &fin, bool servicesSeulement) const;

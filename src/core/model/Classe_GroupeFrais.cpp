@@ -88,18 +88,42 @@ void TGroupesFrais::DefineSQL()
     TableName = QStringLiteral("GROUPE_FRAIS");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesGroupesFrais
+{
+    explicit TColonnesGroupesFrais(const TRowReader &r)
+        : cGroupeFraisId(r.Column("GROUPE_FRAIS_ID")), cLibelle(r.Column("LIBELLE"))
+    {
+    }
+    int cGroupeFraisId, cLibelle;
+};
+
+void litGroupesFrais(const TRowReader &r, const TColonnesGroupesFrais &c, TGroupeFrais &g)
+{
+    g.ID = r.Int(c.cGroupeFraisId);
+    g.LIBELLE = r.Text(c.cLibelle);
+}
+
+} // namespace
+
 void TGroupesFrais::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
-    const int cGroupeFraisId = r.Column("GROUPE_FRAIS_ID");
-    const int cLibelle = r.Column("LIBELLE");
+    const TColonnesGroupesFrais c(r);
     while (query.next()) {
         auto *g = new TGroupeFrais;
         g->Owner = this;
-        g->ID = r.Int(cGroupeFraisId);
-        g->LIBELLE = r.Text(cLibelle);
+        litGroupesFrais(r, c, *g);
         AppendLoaded(g);
     }
+}
+
+void TGroupesFrais::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader r(query);
+    litGroupesFrais(r, TColonnesGroupesFrais(r), *static_cast<TGroupeFrais *>(record));
 }
 
 void TGroupesFrais::WriteItem(int index, TRowBuffer &row)

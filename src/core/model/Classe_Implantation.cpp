@@ -42,17 +42,30 @@ void TImplantations::DefineSQL()
     TableName = QStringLiteral("IMPLANTATION");
 }
 
+namespace {
+// The columns in the order of the SELECT.
+void litImplantation(const TRowReader &r, TImplantation &s)
+{
+    s.ID = r.Int(0);
+    for (int i = 0; i < kColonnesTexte.size(); ++i)
+        *champTexte(s, i) = r.Text(i + 1);
+    s.OBSOLETE = r.Text(kColonnesTexte.size() + 1) == QLatin1String("1");
+}
+} // namespace
+
 void TImplantations::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
     while (query.next()) {
         auto *s = new TImplantation;
-        s->ID = r.Int(0);
-        for (int i = 0; i < kColonnesTexte.size(); ++i)
-            *champTexte(*s, i) = r.Text(i + 1);
-        s->OBSOLETE = r.Text(kColonnesTexte.size() + 1) == QLatin1String("1");
+        litImplantation(r, *s);
         AppendLoaded(s);
     }
+}
+
+void TImplantations::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    litImplantation(TRowReader(query), *static_cast<TImplantation *>(record));
 }
 
 void TImplantations::WriteItem(int index, TRowBuffer &row)

@@ -1,5 +1,7 @@
 #include "core/model/Classe_Paiement.h"
 
+#include "core/toolbox/ToolBox.h"
+
 #include <algorithm>
 
 
@@ -142,26 +144,51 @@ void TPaiements::DefineSQL()
     TableName = QStringLiteral("PAIEMENTS");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesPaiements
+{
+    explicit TColonnesPaiements(const TRowReader &r)
+        : cPaiementId(r.Column("PAIEMENT_ID")),
+          cEleveId(r.Column("ELEVE_ID")),
+          cTypePaiement(r.Column("TYPE_PAIEMENT")),
+          cMois(r.Column("MOIS")),
+          cAnnee(r.Column("ANNEE")),
+          cMontant(r.Column("MONTANT"))
+    {
+    }
+    int cPaiementId, cEleveId, cTypePaiement, cMois, cAnnee, cMontant;
+};
+
+void litPaiements(const TRowReader &r, const TColonnesPaiements &c, TPaiement &p)
+{
+    p.ID = r.Int(c.cPaiementId);
+    p.ELEVE_ID = r.Int(c.cEleveId);
+    p.TYPE_PAIEMENT = r.Int(c.cTypePaiement);
+    p.MOIS = r.Int(c.cMois);
+    p.ANNEE = r.Int(c.cAnnee);
+    p.MONTANT = r.Money(c.cMontant);
+}
+
+} // namespace
+
 void TPaiements::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader r(query);
-    const int cPaiementId = r.Column("PAIEMENT_ID");
-    const int cEleveId = r.Column("ELEVE_ID");
-    const int cTypePaiement = r.Column("TYPE_PAIEMENT");
-    const int cMois = r.Column("MOIS");
-    const int cAnnee = r.Column("ANNEE");
-    const int cMontant = r.Column("MONTANT");
+    const TColonnesPaiements c(r);
     while (query.next()) {
         auto *p = new TPaiement;
-        p->ID = r.Int(cPaiementId);
-        p->ELEVE_ID = r.Int(cEleveId);
-        p->TYPE_PAIEMENT = r.Int(cTypePaiement);
-        p->MOIS = r.Int(cMois);
-        p->ANNEE = r.Int(cAnnee);
-        p->MONTANT = r.Money(cMontant);
+        litPaiements(r, c, *p);
         AppendLoaded(p);
     }
     m_indexPerime = true;
+}
+
+void TPaiements::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader r(query);
+    litPaiements(r, TColonnesPaiements(r), *static_cast<TPaiement *>(record));
 }
 
 void TPaiements::WriteItem(int index, TRowBuffer &row)
@@ -173,4 +200,36 @@ void TPaiements::WriteItem(int index, TRowBuffer &row)
     row.SetInt(QStringLiteral("ANNEE"), p->ANNEE);
     row.SetMoney(QStringLiteral("MONTANT"), p->MONTANT);
     row.SetInt(QStringLiteral("ANNEE_SCOLAIRE"), AnneeScolaire);
+}
+
+void TPaiements::AfterItemReread(TBaseObject *, bool) { m_indexPerime = true; }
+
+QString TPaiements::DuplicateMessage(const TBaseObject *record) const
+{
+    const auto *p = static_cast<const TPaiement *>(record);
+    return QStringLiteral("Les services du mois « %1 » de cet élève ont déjà été payés sur un autre poste : "
+                          "ce paiement a été relu et rien n'a été enregistré.")
+        .arg(FrenchMonthName(p->MOIS));
+}
+
+void TPaiements::AfterDuplicate(TBaseObject *record)
+{
+    auto *p = static_cast<TPaiement *>(record);
+    if (p->TYPE_PAIEMENT != PAIEMENT_SERVICES_MOIS || p->State != STATE_NEW)
+        return;
+    TQueryInternal q(Database());
+    q.setForwardOnly(true);
+    q.Execute(QStringLiteral("SELECT PAIEMENT_ID FROM PAIEMENTS WHERE TYPE_PAIEMENT = ? AND DOUBLON IS NULL "
+                             "AND ELEVE_ID = ? AND MOIS = ? AND ANNEE_SCOLAIRE = ?"),
+              {PAIEMENT_SERVICES_MOIS, p->ELEVE_ID, p->MOIS, AnneeScolaire});
+    const int stocke = q.next() ? q.value(0).toInt() : -1;
+    q.finish();
+    if (stocke == -1 || FindById(stocke))
+        return;
+    // The refused record becomes the payment stored elsewhere: whoever holds
+    // it sees the month paid, with that payment's amount.
+    p->ID = stocke;
+    Reread(p);
+    Reindex();
+    m_indexPerime = true;
 }

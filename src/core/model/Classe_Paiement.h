@@ -56,6 +56,13 @@ protected:
     void WriteItem(int index, TRowBuffer &row) override;
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
+    void AfterItemReread(TBaseObject *record, bool present) override;
+    // One services payment per pupil, month and school year is held by a
+    // unique index: the month paid on another workstation is read in place
+    // of the one refused.
+    QString DuplicateMessage(const TBaseObject *record) const override;
+    void AfterDuplicate(TBaseObject *record) override;
 
 private:
     // The rows of each pupil, in collection order, so that one pupil's questions

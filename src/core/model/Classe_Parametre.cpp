@@ -63,6 +63,12 @@ void TParametres::LoadFromQuery(QSqlQuery &query)
     }
 }
 
+void TParametres::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    static_cast<TParametre *>(record)->VALEUR =
+        sansBlancsFinaux(query.value(query.record().indexOf(QStringLiteral("VALEUR"))).toString());
+}
+
 void TParametres::WriteItem(int index, TRowBuffer &row)
 {
     row.SetText(QStringLiteral("VALEUR"), Item(index)->VALEUR);

@@ -107,29 +107,54 @@ void TPresences::DefineSQL()
     TableName = QStringLiteral("PRESENCES");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesPresences
+{
+    explicit TColonnesPresences(const TRowReader &r)
+        : cId(r.Column("PRESENCE_ID")),
+          cEleve(r.Column("ELEVE_ID")),
+          cType(r.Column("TYPE_PRESENCE")),
+          cDate(r.Column("DATE_RELEVE")),
+          cEntree(r.Column("HEURE_ENTREE")),
+          cSortie(r.Column("HEURE_SORTIE")),
+          cSite(r.ColumnOrNone(QStringLiteral("CODE_IMPLANTATION")))
+    {
+    }
+    int cId, cEleve, cType, cDate, cEntree, cSortie, cSite;
+};
+
+void litPresences(const TRowReader &l, const TColonnesPresences &c, TPresence &p)
+{
+    p.ID = l.Int(c.cId);
+    p.ELEVE_ID = l.Int(c.cEleve);
+    p.TYPE_PRESENCE = l.Int(c.cType);
+    p.DATE_RELEVE = l.Date(c.cDate);
+    p.HEURE_ENTREE = l.Heure(c.cEntree);
+    p.HEURE_SORTIE = l.Heure(c.cSortie);
+    if (c.cSite >= 0)
+        p.CODE_IMPLANTATION = l.Text(c.cSite);
+}
+
+} // namespace
+
 void TPresences::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader l(query);
-    const int cId = l.Column("PRESENCE_ID");
-    const int cEleve = l.Column("ELEVE_ID");
-    const int cType = l.Column("TYPE_PRESENCE");
-    const int cDate = l.Column("DATE_RELEVE");
-    const int cEntree = l.Column("HEURE_ENTREE");
-    const int cSortie = l.Column("HEURE_SORTIE");
-    const int cSite = l.ColumnOrNone(QStringLiteral("CODE_IMPLANTATION"));
+    const TColonnesPresences c(l);
     while (query.next()) {
         auto *p = new TPresence;
-        p->ID = l.Int(cId);
-        p->ELEVE_ID = l.Int(cEleve);
-        p->TYPE_PRESENCE = l.Int(cType);
-        p->DATE_RELEVE = l.Date(cDate);
-        p->HEURE_ENTREE = l.Heure(cEntree);
-        p->HEURE_SORTIE = l.Heure(cSortie);
-        if (cSite >= 0)
-            p->CODE_IMPLANTATION = l.Text(cSite);
+        litPresences(l, c, *p);
         AppendLoaded(p);
         indexe(p);
     }
+}
+
+void TPresences::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader l(query);
+    litPresences(l, TColonnesPresences(l), *static_cast<TPresence *>(record));
 }
 
 void TPresences::WriteItem(int index, TRowBuffer &row)

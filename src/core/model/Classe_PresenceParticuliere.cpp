@@ -30,23 +30,48 @@ void TPresencesParticulieres::DefineSQL()
     TableName = QStringLiteral("PRESENCES_PARTICULIERES");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesPresencesParticulieres
+{
+    explicit TColonnesPresencesParticulieres(const TRowReader &r)
+        : cId(r.Column("PRESENCEPARTICULIERE_ID")),
+          cEleve(r.Column("ELEVE_ID")),
+          cType(r.Column("TYPE_PRESENCE")),
+          cMois(r.Column("MOIS")),
+          cAnnee(r.Column("ANNEE"))
+    {
+    }
+    int cId, cEleve, cType, cMois, cAnnee;
+};
+
+void litPresencesParticulieres(const TRowReader &l, const TColonnesPresencesParticulieres &c, TPresenceParticuliere &m)
+{
+    m.ID = l.Int(c.cId);
+    m.ELEVE_ID = l.Int(c.cEleve);
+    m.TYPE_PRESENCE = l.Int(c.cType);
+    m.MOIS = l.Int(c.cMois);
+    m.ANNEE = l.Int(c.cAnnee);
+}
+
+} // namespace
+
 void TPresencesParticulieres::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader l(query);
-    const int cId = l.Column("PRESENCEPARTICULIERE_ID");
-    const int cEleve = l.Column("ELEVE_ID");
-    const int cType = l.Column("TYPE_PRESENCE");
-    const int cMois = l.Column("MOIS");
-    const int cAnnee = l.Column("ANNEE");
+    const TColonnesPresencesParticulieres c(l);
     while (query.next()) {
         auto *m = new TPresenceParticuliere;
-        m->ID = l.Int(cId);
-        m->ELEVE_ID = l.Int(cEleve);
-        m->TYPE_PRESENCE = l.Int(cType);
-        m->MOIS = l.Int(cMois);
-        m->ANNEE = l.Int(cAnnee);
+        litPresencesParticulieres(l, c, *m);
         AppendLoaded(m);
     }
+}
+
+void TPresencesParticulieres::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader l(query);
+    litPresencesParticulieres(l, TColonnesPresencesParticulieres(l), *static_cast<TPresenceParticuliere *>(record));
 }
 
 void TPresencesParticulieres::WriteItem(int index, TRowBuffer &row)

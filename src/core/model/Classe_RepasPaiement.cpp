@@ -136,11 +136,12 @@ void TRepasPaiements::LoadFromQuery(QSqlQuery &query)
     }
 }
 
-void TRepasPaiements::LitEnregistrement(const QSqlQuery &q, TRepasPaiement &record)
+void TRepasPaiements::ReadItem(const QSqlQuery &query, TBaseObject *record)
 {
-    const TRowReader r(q);
-    litPaiement(r, TColonnesPaiement(r), record);
-    record.Owner = this;
+    auto &rec = *static_cast<TRepasPaiement *>(record);
+    const TRowReader r(query);
+    litPaiement(r, TColonnesPaiement(r), rec);
+    rec.Owner = this;
 }
 
 void TRepasPaiements::WriteItem(int index, TRowBuffer &row)

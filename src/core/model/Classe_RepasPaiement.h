@@ -83,8 +83,8 @@ public:
 protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
     void WriteItem(int index, TRowBuffer &row) override;
-    void LitEnregistrement(const QSqlQuery &q, TRepasPaiement &record) override;
 
 private:
     std::unique_ptr<TDetailPaiementsLiquides> m_details;

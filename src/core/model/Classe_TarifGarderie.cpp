@@ -74,31 +74,56 @@ void TTarifsGarderies::DefineSQL()
     TableName = QStringLiteral("TARIF_GARDERIE");
 }
 
+namespace {
+
+// Positions of the columns, looked up once per query.
+struct TColonnesTarifsGarderies
+{
+    explicit TColonnesTarifsGarderies(const TRowReader &r)
+        : cId(r.Column("TARIF_GARDERIE_ID")),
+          cFamille(r.Column("TYPE_FAMILLE")),
+          cJour(r.Column("TYPE_JOUR")),
+          cDebut(r.Column("HEURE_DEBUT_SCAN")),
+          cFin(r.Column("HEURE_FIN_SCAN")),
+          cForfait(r.Column("TYPE_FORFAIT")),
+          cCout(r.Column("COUT")),
+          cScan(r.Column("TYPE_SCAN")),
+          cCout2(r.ColumnOrNone(QStringLiteral("COUT_2E_ENFANT")))
+    {
+    }
+    int cId, cFamille, cJour, cDebut, cFin, cForfait, cCout, cScan, cCout2;
+};
+
+void litTarifsGarderies(const TRowReader &l, const TColonnesTarifsGarderies &c, TTarifGarderie &t)
+{
+    t.ID = l.Int(c.cId);
+    t.TYPE_FAMILLE = static_cast<TTypeFamille>(l.Int(c.cFamille));
+    t.TYPE_JOUR = static_cast<TTypeJour>(l.Int(c.cJour));
+    t.HEURE_DEBUT_SCAN = l.Heure(c.cDebut);
+    t.HEURE_FIN_SCAN = l.Heure(c.cFin);
+    t.TYPE_FORFAIT = static_cast<TTypeForfait>(l.Int(c.cForfait));
+    t.COUT = l.Money(c.cCout);
+    t.TYPE_SCAN = static_cast<TTypeScan>(l.Int(c.cScan));
+    t.COUT_2E_ENFANT = c.cCout2 >= 0 ? l.Money(c.cCout2) : TMoney();
+}
+
+} // namespace
+
 void TTarifsGarderies::LoadFromQuery(QSqlQuery &query)
 {
     const TRowReader l(query);
-    const int cId = l.Column("TARIF_GARDERIE_ID");
-    const int cFamille = l.Column("TYPE_FAMILLE");
-    const int cJour = l.Column("TYPE_JOUR");
-    const int cDebut = l.Column("HEURE_DEBUT_SCAN");
-    const int cFin = l.Column("HEURE_FIN_SCAN");
-    const int cForfait = l.Column("TYPE_FORFAIT");
-    const int cCout = l.Column("COUT");
-    const int cScan = l.Column("TYPE_SCAN");
-    const int cCout2 = l.ColumnOrNone(QStringLiteral("COUT_2E_ENFANT"));
+    const TColonnesTarifsGarderies c(l);
     while (query.next()) {
         auto *t = new TTarifGarderie;
-        t->ID = l.Int(cId);
-        t->TYPE_FAMILLE = static_cast<TTypeFamille>(l.Int(cFamille));
-        t->TYPE_JOUR = static_cast<TTypeJour>(l.Int(cJour));
-        t->HEURE_DEBUT_SCAN = l.Heure(cDebut);
-        t->HEURE_FIN_SCAN = l.Heure(cFin);
-        t->TYPE_FORFAIT = static_cast<TTypeForfait>(l.Int(cForfait));
-        t->COUT = l.Money(cCout);
-        t->TYPE_SCAN = static_cast<TTypeScan>(l.Int(cScan));
-        t->COUT_2E_ENFANT = cCout2 >= 0 ? l.Money(cCout2) : TMoney();
+        litTarifsGarderies(l, c, *t);
         AppendLoaded(t);
     }
+}
+
+void TTarifsGarderies::ReadItem(const QSqlQuery &query, TBaseObject *record)
+{
+    const TRowReader l(query);
+    litTarifsGarderies(l, TColonnesTarifsGarderies(l), *static_cast<TTarifGarderie *>(record));
 }
 
 void TTarifsGarderies::WriteItem(int index, TRowBuffer &row)

@@ -70,10 +70,11 @@ void TTickets::LoadFromQuery(QSqlQuery &query)
     }
 }
 
-void TTickets::LitEnregistrement(const QSqlQuery &q, TTicket &record)
+void TTickets::ReadItem(const QSqlQuery &query, TBaseObject *record)
 {
-    const TRowReader r(q);
-    litTicket(r, TColonnesTicket(r), record);
+    auto &rec = *static_cast<TTicket *>(record);
+    const TRowReader r(query);
+    litTicket(r, TColonnesTicket(r), rec);
 }
 
 void TTickets::WriteItem(int index, TRowBuffer &row)

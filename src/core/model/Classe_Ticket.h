@@ -80,8 +80,8 @@ public:
 protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
+    void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
     void WriteItem(int index, TRowBuffer &row) override;
-    void LitEnregistrement(const QSqlQuery &q, TTicket &record) override;
 
 private:
     template<typename F>

@@ -2,17 +2,46 @@
 
 #include "core/db/DatabaseConnector.h"
 #include "core/model/Money.h"
+#include "core/model/Transaction.h"
 
 #include <QDate>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 
 namespace {
 // Day 0 of the dates of the former program.
 const QDate kJourZero(1899, 12, 30);
+
+// The column the base adds to every SELECT: the version of the row.
+const QString kColonneVersion = QStringLiteral("VERSION_LIGNE");
+
+// Another transaction changed the row first (the engine waits for it, then
+// refuses the write).
+bool estConflitDeMiseAJour(const QSqlError &e)
+{
+    const QString texte = e.text();
+    return e.nativeErrorCode() == QLatin1String("-913")
+           || texte.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
+           || texte.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
+           || texte.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+bool estDoublon(const QSqlError &e)
+{
+    return e.nativeErrorCode() == QLatin1String("-803")
+           || e.text().contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive)
+           || e.text().contains(QLatin1String("attempt to store duplicate value"), Qt::CaseInsensitive);
+}
 } // namespace
+
+QString EConflit::MessageStandard()
+{
+    return QStringLiteral("Un autre poste a modifié ou supprimé cet enregistrement entre-temps : il a été relu "
+                          "et rien n'a été enregistré. Veuillez vérifier puis refaire votre modification.");
+}
 
 // ---------------------------------------------------------------- TRowBuffer
 
@@ -121,11 +150,18 @@ void TQueryInternal::Execute(const QString &sql, const QVariantList &valeurs)
 
 TDistributor::~TDistributor()
 {
+    if (m_transaction)
+        m_transaction->Retire(*this);
     m_prepared.clear();
     m_query = QSqlQuery();
     for (TBaseObject *r : m_items)
         delete r;
     for (TBaseObject *r : m_deleted)
+        delete r;
+    if (m_journal)
+        for (TBaseObject *r : m_journal->Supprimes)
+            delete r;
+    for (TBaseObject *r : m_cimetiere)
         delete r;
 }
 
@@ -151,13 +187,21 @@ void TDistributor::Create(const QSqlDatabase &db)
     m_query = QSqlQuery(m_db);
     DefineSQL();
     OpenQuery();
-    LoadFromQuery(m_query);
+    m_colonneVersion = m_query.record().indexOf(kColonneVersion);
+    m_chargement = true;
+    try {
+        LoadFromQuery(m_query);
+    } catch (...) {
+        m_chargement = false;
+        throw;
+    }
+    m_chargement = false;
     // next() answers false on a failed fetch as at the end: a year shown
     // half loaded would look complete.
     if (m_query.lastError().isValid()) {
         const QString texte = m_query.lastError().text();
         m_query.finish();
-        throw EDistributor(texte);
+        throw EDistributor(texte, tableLue());
     }
     // The records are in memory: the cursor and its transaction are released
     // at once instead of being held open for the life of the collection.
@@ -170,12 +214,63 @@ void TDistributor::CreateFromDataSet(const TMemoryTable *dataSet)
     LoadFromDataSet();
 }
 
+QString TDistributor::selectAvecVersion(const QString &select)
+{
+    // SELECT <columns> FROM <table> [alias] ...: the version of the written
+    // table's row goes at the end of the columns, so that the positions a
+    // collection reads its columns at do not move.
+    static const QRegularExpression forme(
+        QStringLiteral("^\\s*SELECT\\s+(.*?)\\s+FROM\\s+([A-Za-z_][A-Za-z0-9_$]*)(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_$]*))?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList motsCles = {
+        QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("JOIN"),  QStringLiteral("INNER"),
+        QStringLiteral("LEFT"),  QStringLiteral("RIGHT"), QStringLiteral("FULL"),  QStringLiteral("CROSS"),
+        QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("PLAN"), QStringLiteral("ROWS"),
+        QStringLiteral("UNION"), QStringLiteral("FOR"),   QStringLiteral("NATURAL"), QStringLiteral("FETCH"),
+        QStringLiteral("OFFSET"), QStringLiteral("WITH"),
+    };
+    m_sansVersion = true;
+    m_aliasTable.clear();
+    m_colonnesSelect.clear();
+    const auto m = forme.match(select);
+    if (!m.hasMatch())
+        return select;
+    const QString tableLue = m.captured(2);
+    QString alias = m.captured(3);
+    if (motsCles.contains(alias, Qt::CaseInsensitive))
+        alias.clear();
+    if (tableLue.compare(table(), Qt::CaseInsensitive) != 0)
+        return select;
+    const QString qualifiant = alias.isEmpty() ? tableLue : alias;
+    QString colonnes = m.captured(1).trimmed();
+    if (colonnes == QLatin1String("*"))
+        colonnes = qualifiant + QStringLiteral(".*");
+    colonnes += QStringLiteral(", %1.RDB$RECORD_VERSION AS %2").arg(qualifiant, kColonneVersion);
+    m_sansVersion = false;
+    m_aliasTable = alias;
+    m_colonnesSelect = colonnes;
+    return select.left(m.capturedStart(1)) + colonnes + select.mid(m.capturedEnd(1));
+}
+
+QString TDistributor::requeteRelecture()
+{
+    if (m_colonnesSelect.isEmpty())
+        selectAvecVersion(SelectSQL);
+    if (m_sansVersion)
+        throw EDistributor(QStringLiteral("La liste lue par « %1 » ne peut pas être relue ligne par ligne.")
+                               .arg(SelectSQL));
+    const QString qualifiant = m_aliasTable.isEmpty() ? table() : m_aliasTable;
+    return QStringLiteral("SELECT %1 FROM %2%3 WHERE %4.%5 = ?")
+        .arg(m_colonnesSelect, table(), m_aliasTable.isEmpty() ? QString() : QLatin1Char(' ') + m_aliasTable,
+             qualifiant, KeyField);
+}
+
 void TDistributor::OpenQuery()
 {
     ensureDatabase();
     m_query = QSqlQuery(m_db);
     m_query.setForwardOnly(true);
-    bool ok = m_query.prepare(SelectSQL);
+    bool ok = m_query.prepare(selectAvecVersion(SelectSQL));
     if (ok) {
         for (const QVariant &v : SelectParams)
             m_query.addBindValue(v);
@@ -185,7 +280,8 @@ void TDistributor::OpenQuery()
         const QString texte = m_query.lastError().text();
         m_queryOpen = false;
         throw EDistributor(texte.trimmed().isEmpty() ? QStringLiteral("Erreur à l'ouverture de la requête")
-                                                     : texte);
+                                                     : texte,
+                           tableLue());
     }
     m_queryOpen = true;
 }
@@ -208,8 +304,11 @@ void TDistributor::CancelEdits()
 
 void TDistributor::AppendLoaded(TBaseObject *record)
 {
+    if (m_chargement && m_colonneVersion >= 0)
+        record->m_version = m_query.value(m_colonneVersion).toLongLong();
     record->m_collection = this;
     record->m_enAttente = false;
+    record->m_disparu = false;
     m_items.push_back(record);
     if (m_indexValide)
         indexRecord(record);
@@ -299,7 +398,16 @@ TBaseObject *TDistributor::Add(TBaseObject *record)
             record->State = STATE_MODIFIED;
         return record;
     }
-    if (record->m_collection == this && record->m_enAttente) {
+    if (record->m_collection == this && record->m_disparu) {
+        // Its row was deleted elsewhere; given back, it is stored again as new.
+        const auto c = std::find(m_cimetiere.begin(), m_cimetiere.end(), record);
+        if (c != m_cimetiere.end())
+            m_cimetiere.erase(c);
+        record->m_disparu = false;
+        record->ID = -1;
+        record->m_version = 0;
+        record->State = STATE_NEW;
+    } else if (record->m_collection == this && record->m_enAttente) {
         // A stored record removed and added again before a save: its row is
         // kept, so it leaves Deleted and is written back as modified.
         const auto enAttente = std::find(m_deleted.begin(), m_deleted.end(), record);
@@ -338,6 +446,8 @@ void TDistributor::Remove(TBaseObject *record)
     if (!Contains(record))
         return;
     removeFromItems(record);
+    if (record->ID == -1)
+        oublieDuJournal(record);
     if (record->ID != -1) {
         // A record never saved has no row, whatever key the caller gave it:
         // its removal must delete nothing (the key may be another's row).
@@ -356,7 +466,9 @@ void TDistributor::Detach(TBaseObject *record)
     if (!Contains(record))
         return;
     removeFromItems(record);
+    oublieDuJournal(record);
     record->ID = -1;
+    record->m_version = 0;
     record->m_collection = nullptr;
 }
 
@@ -370,6 +482,15 @@ QString TDistributor::table() const
     if (!m.hasMatch())
         throw EDistributor(QStringLiteral("Table à enregistrer inconnue pour la requête : %1").arg(SelectSQL));
     return m.captured(1);
+}
+
+QString TDistributor::tableLue() const
+{
+    try {
+        return table();
+    } catch (const EDistributor &) {
+        return QString();
+    }
 }
 
 QSqlQuery &TDistributor::prepared(const QString &sql)
@@ -386,13 +507,27 @@ QSqlQuery &TDistributor::prepared(const QString &sql)
 
 bool TDistributor::deleteRow(TBaseObject *record)
 {
-    QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), KeyField));
+    // Only the row as this collection read it: one changed elsewhere since is
+    // not deleted, its change is not lost unseen.
+    const bool verifie = ConcurrencyCheck && record->m_version != 0;
+    QSqlQuery &q = prepared(verifie ? QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND RDB$RECORD_VERSION = ?")
+                                          .arg(table(), KeyField)
+                                    : QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), KeyField));
     q.addBindValue(record->ID);
-    if (!q.exec())
-        throw EDistributor(q.lastError().text());
+    if (verifie)
+        q.addBindValue(record->m_version);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        if (estConflitDeMiseAJour(e))
+            conflit(record, false);
+        throw EDistributor(e.text());
+    }
     const bool trouve = q.numRowsAffected() > 0;
     q.finish();
-    return trouve;
+    if (!trouve && verifie)
+        conflit(record, false);
+    return true;
 }
 
 bool TDistributor::PositionRecord(TBaseObject *record)
@@ -431,6 +566,7 @@ bool TDistributor::executeWrite(Mode mode, TBaseObject *record, const TRowBuffer
         valeurs << c.second;
     }
     QString sql;
+    bool verifie = false;
     if (mode == Mode::Insert) {
         QStringList marques(noms.size() + 1, QStringLiteral("?"));
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -440,23 +576,240 @@ bool TDistributor::executeWrite(Mode mode, TBaseObject *record, const TRowBuffer
     } else {
         if (noms.isEmpty())
             return true;
+        if (m_sansVersion && record->m_version == 0 && ConcurrencyCheck)
+            throw EDistributor(QStringLiteral("Les lignes lues par « %1 » ne peuvent pas être modifiées.")
+                                   .arg(SelectSQL));
         QStringList sets;
         for (const QString &n : noms)
             sets << n + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(table(), sets.join(QStringLiteral(", ")), KeyField);
+        // The row is written only while it still has the version this
+        // collection read or wrote last. A record whose row it never read (a
+        // setting another workstation created meanwhile) has none to compare.
+        verifie = ConcurrencyCheck && record->m_version != 0;
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                  .arg(table(), sets.join(QStringLiteral(", ")), KeyField,
+                       verifie ? QStringLiteral(" AND RDB$RECORD_VERSION = ?") : QString());
         valeurs.append(record->ID);
+        if (verifie)
+            valeurs.append(record->m_version);
     }
     QSqlQuery &q = prepared(sql);
     for (const QVariant &v : valeurs)
         q.addBindValue(v);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        if (estConflitDeMiseAJour(e))
+            conflit(record, false);
+        if (estDoublon(e))
+            conflit(record, true);
+        throw EDistributor(e.text());
+    }
+    const int lignes = mode == Mode::Insert ? 1 : q.numRowsAffected();
+    q.finish();
+    if (lignes > 0)
+        return true;
+    // No row with the key (and the version): changed or deleted elsewhere.
+    if (ConcurrencyCheck)
+        conflit(record, false);
+    return false;
+}
+
+void TDistributor::conflit(TBaseObject *record, bool doublon)
+{
+    m_conflits.push_back({record->ID, doublon, record});
+    if (doublon)
+        throw EDoublon(DuplicateMessage(record));
+    throw EConflit(EConflit::MessageStandard());
+}
+
+QString TDistributor::DuplicateMessage(const TBaseObject *) const
+{
+    return QStringLiteral("Un autre poste vient d'enregistrer la même donnée : rien n'a été enregistré. "
+                          "Les données affichées ont été relues.");
+}
+
+void TDistributor::journalise(TBaseObject *record)
+{
+    if (m_journal)
+        m_journal->Lignes.try_emplace(record, TJournal::TLigne{record->State, record->ID, record->m_version});
+}
+
+void TDistributor::oublieDuJournal(TBaseObject *record)
+{
+    if (m_journal)
+        m_journal->Lignes.erase(record);
+}
+
+void TDistributor::versCimetiere(TBaseObject *record)
+{
+    oublieDuJournal(record);
+    record->m_collection = this;
+    record->m_enAttente = false;
+    record->m_sansLigne = false;
+    record->m_disparu = true;
+    record->State = STATE_NEW;
+    record->ID = -1;
+    record->m_version = 0;
+    m_cimetiere.push_back(record);
+}
+
+void TDistributor::finTransaction(bool validee)
+{
+    m_transaction = nullptr;
+    ReleaseStatements();
+    std::unique_ptr<TJournal> journal = std::move(m_journal);
+    if (!journal)
+        return;
+    if (validee) {
+        for (TBaseObject *r : journal->Supprimes)
+            delete r;
+        return;
+    }
+    // Nothing the transaction wrote is stored: the rows it deleted wait again,
+    // and every record takes back the state, key and version it had before.
+    for (auto it = journal->Supprimes.rbegin(); it != journal->Supprimes.rend(); ++it)
+        m_deleted.push_back(*it);
+    for (const auto &[record, ligne] : journal->Lignes) {
+        record->State = ligne.State;
+        record->ID = ligne.ID;
+        record->m_version = ligne.Version;
+    }
+    m_indexValide = false;
+    for (const TConflit &c : m_conflits)
+        if (c.Doublon && Contains(c.Record)) {
+            try {
+                AfterDuplicate(c.Record);
+            } catch (...) {
+                // The refusal is what the user is told about; the list is read
+                // again at the next load.
+            }
+        }
+    try {
+        RereadConflicts();
+    } catch (...) {
+    }
+}
+
+void TDistributor::RereadConflicts()
+{
+    for (const TConflit &c : m_conflits) {
+        if (c.Doublon || c.ID == -1)
+            continue;
+        TBaseObject *record = FindById(c.ID);
+        if (!record) {
+            const auto it = std::find_if(m_deleted.begin(), m_deleted.end(),
+                                         [&](const TBaseObject *r) { return r->ID == c.ID; });
+            record = it == m_deleted.end() ? nullptr : *it;
+        }
+        if (record)
+            Reread(record);
+    }
+}
+
+bool TDistributor::Reread(TBaseObject *record)
+{
+    if (!record || record->ID == -1 || record->m_collection != this || record->m_disparu)
+        return false;
+    const bool enAttente = record->m_enAttente;
+    ensureDatabase();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(requeteRelecture()))
+        throw EDistributor(q.lastError().text());
+    q.addBindValue(record->ID);
     if (!q.exec())
         throw EDistributor(q.lastError().text());
-    const int lignes = q.numRowsAffected();
+    const bool present = q.next();
+    if (present) {
+        ReadItem(q, record);
+        const int colonne = q.record().indexOf(kColonneVersion);
+        record->m_version = colonne >= 0 ? q.value(colonne).toLongLong() : 0;
+        record->State = STATE_UNCHANGED;
+        if (enAttente) {
+            // Its deletion was refused: the row is there, so is the record.
+            m_deleted.erase(std::find(m_deleted.begin(), m_deleted.end(), record));
+            record->m_enAttente = false;
+            record->m_sansLigne = false;
+            m_items.push_back(record);
+            if (m_indexValide)
+                indexRecord(record);
+        }
+    } else {
+        if (enAttente)
+            m_deleted.erase(std::find(m_deleted.begin(), m_deleted.end(), record));
+        else
+            removeFromItems(record);
+        versCimetiere(record);
+    }
     q.finish();
-    // An update that meets no row: deleted elsewhere, nothing is written and
-    // the record stays modified.
-    return mode == Mode::Insert || lignes > 0;
+    // Values read in place: indexes beside the list are rebuilt.
+    ++m_retraits;
+    AfterItemReread(record, present);
+    return present;
+}
+
+QVariant TDistributor::WriteOnce(TBaseObject *record, const QString &colonne, const QVariant &valeur,
+                                 const QString &condition)
+{
+    if (IsOffline())
+        throw EDistributor(QStringLiteral("Cette liste a été chargée hors ligne et ne peut pas être enregistrée."));
+    ensureDatabase();
+    const QString ecriture =
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND (%4)").arg(table(), colonne, KeyField, condition);
+    // One statement; false when it met no row, throws unless another
+    // transaction holds the row (then the caller tries again).
+    auto ecrit = [&](const QString &sql, const QVariantList &valeurs, bool *concurrent) {
+        QSqlQuery q(m_db);
+        bool ok = q.prepare(sql);
+        for (const QVariant &v : valeurs)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        if (!ok) {
+            *concurrent = estConflitDeMiseAJour(q.lastError());
+            if (!*concurrent)
+                throw EDistributor(q.lastError().text());
+            return false;
+        }
+        return q.numRowsAffected() > 0;
+    };
+    for (int essai = 0;; ++essai) {
+        TTransaction *externe = TTransaction::Active(m_db);
+        std::unique_ptr<TTransaction> propre;
+        if (!externe)
+            propre = std::make_unique<TTransaction>(m_db);
+        TTransaction &t = externe ? *externe : *propre;
+        t.Enrole(*this);
+        journalise(record);
+        bool concurrent = false;
+        bool suivi = false;
+        if (record->m_version != 0)
+            suivi = ecrit(ecriture + QStringLiteral(" AND RDB$RECORD_VERSION = ?"),
+                          {valeur, record->ID, record->m_version}, &concurrent);
+        if (!suivi && !concurrent)
+            ecrit(ecriture, {valeur, record->ID}, &concurrent);
+        if (concurrent) {
+            // Another workstation is writing the row: once it is done, what
+            // it stored is read, or the write is tried again.
+            if (propre)
+                propre->Rollback();
+            if (externe || essai >= 20)
+                throw EConflit(EConflit::MessageStandard());
+            QThread::msleep(10);
+            continue;
+        }
+        // Nobody changed the row since it was read: the version follows.
+        if (suivi)
+            record->m_version = t.Numero();
+        TQueryInternal lu(m_db);
+        lu.setForwardOnly(true);
+        lu.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(colonne, table(), KeyField), {record->ID});
+        const QVariant stocke = lu.next() ? lu.value(0) : QVariant();
+        lu.finish();
+        if (propre)
+            propre->Commit();
+        return stocke;
+    }
 }
 
 bool TDistributor::Save()
@@ -464,15 +817,34 @@ bool TDistributor::Save()
     if (IsOffline())
         throw EDistributor(QStringLiteral("Cette liste a été chargée hors ligne et ne peut pas être enregistrée."));
     ensureDatabase();
+    m_conflits.clear();
+    bool aEcrire = !m_deleted.empty();
+    for (std::size_t i = 0; !aEcrire && i < m_items.size(); ++i)
+        aEcrire = m_items[i]->State != STATE_UNCHANGED;
+    // One transaction for the whole save: the one open on the connection (the
+    // caller writes several collections as one), else the save's own.
+    TTransaction *externe = TTransaction::Active(m_db);
+    std::unique_ptr<TTransaction> propre;
+    if (aEcrire && !externe)
+        propre = std::make_unique<TTransaction>(m_db);
+    TTransaction *transaction = externe ? externe : propre.get();
+    if (transaction)
+        transaction->Enrole(*this);
+
     TBaseObject *enCours = nullptr;
     bool cleDuCompteur = false;
     try {
         for (int i = int(m_deleted.size()) - 1; i >= 0; --i) {
             TBaseObject *record = m_deleted.at(std::size_t(i));
-            if (record->m_sansLigne || deleteRow(record)) {
-                m_deleted.erase(m_deleted.begin() + i);
+            journalise(record);
+            if (!record->m_sansLigne)
+                deleteRow(record);
+            m_deleted.erase(m_deleted.begin() + i);
+            // Freed once the transaction is committed; a rollback puts it back.
+            if (m_journal)
+                m_journal->Supprimes.push_back(record);
+            else
                 delete record;
-            }
         }
         const int n = Count();
         TRowBuffer row;
@@ -480,6 +852,8 @@ bool TDistributor::Save()
             TBaseObject *record = m_items.at(std::size_t(i));
             enCours = record;
             cleDuCompteur = record->State == STATE_NEW && CounterName != QLatin1String("*");
+            if (record->State != STATE_UNCHANGED)
+                journalise(record);
             if (PositionRecord(record)) {
                 const Mode mode = m_mode;
                 row.Clear();
@@ -488,6 +862,7 @@ bool TDistributor::Save()
                 WriteItem(i, row);
                 if (executeWrite(mode, record, row)) {
                     record->State = STATE_UNCHANGED;
+                    record->m_version = transaction ? transaction->Numero() : 0;
                     if (mode == Mode::Insert && m_indexValide)
                         indexRecord(record);
                 }
@@ -496,14 +871,24 @@ bool TDistributor::Save()
             enCours = nullptr;
             AfterItemSaved(i);
         }
+        if (propre)
+            propre->Commit();
     } catch (...) {
         m_mode = Mode::None;
         // A row that could not be inserted must not keep the key the counter
         // gave it: a later Remove would take it for a stored row.
         if (enCours && cleDuCompteur && enCours->State == STATE_NEW)
             enCours->ID = -1;
+        const std::exception_ptr cause = std::current_exception();
+        // Nothing of the save stays written; the records are put back and
+        // those changed elsewhere read again. In the caller's transaction this
+        // happens when the caller rolls it back, which it must.
+        if (propre)
+            propre->Rollback();
+        else if (externe)
+            externe->Condamne();
         try {
-            throw;
+            std::rethrow_exception(cause);
         } catch (const EDistributor &) {
             throw;
         } catch (const std::exception &e) {

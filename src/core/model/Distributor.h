@@ -3,12 +3,21 @@
 // class (TDistributor) per loaded set of rows. A collection runs one SELECT,
 // builds its records, tracks which are new, modified or removed, and writes
 // every change back in one Save: deletions first, then inserts and updates in
-// list order, each statement by key with bound values and committed on its own.
+// list order, each statement by key with bound values, all in one transaction.
+//
+// Several workstations share the database, so every row is read with the
+// version the engine keeps for it (RDB$RECORD_VERSION, added to the
+// collection's SELECT by the base) and every UPDATE or DELETE only takes when
+// the row still has the version this collection read or wrote last. A row
+// changed or deleted elsewhere meanwhile makes the whole save write nothing
+// (EConflit); the record is read again, or leaves the collection when its row
+// has gone, so that memory shows what the database holds.
 #include "core/model/Heure.h"
 #include "core/model/Money.h"
 #include "core/platform/Exceptions.h"
 
 #include <QHash>
+#include <unordered_map>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -23,6 +32,7 @@
 
 class TMemoryTable;
 class TDistributor;
+class TTransaction;
 
 enum : quint8 { STATE_UNCHANGED = 0, STATE_NEW = 1, STATE_DELETED = 2, STATE_MODIFIED = 3 };
 
@@ -38,8 +48,16 @@ public:
     int ItemIndex = -1;
     int ID = -1;
 
+    // The version of the row as this collection read or wrote it last; 0 when
+    // it never read the row (a new record, a row created elsewhere since).
+    qint64 Version() const { return m_version; }
+
 private:
     friend class TDistributor;
+    qint64 m_version = 0;
+    // Its row has gone (deleted by another workstation): out of the collection,
+    // kept alive for whoever still holds it until the collection is freed.
+    bool m_disparu = false;
     // The collection whose Items (or Deleted, when waiting) hold the record:
     // membership is tested in constant time without a table beside the list.
     const TDistributor *m_collection = nullptr;
@@ -53,7 +71,34 @@ private:
 class EDistributor : public EScolaro
 {
 public:
-    using EScolaro::EScolaro;
+    explicit EDistributor(QString message, QString table = QString())
+        : EScolaro(std::move(message)), m_table(std::move(table))
+    {
+    }
+    // The table the collection could not read, when known.
+    const QString &Table() const noexcept { return m_table; }
+
+private:
+    QString m_table;
+};
+
+// Another workstation changed or deleted a row since this collection read it:
+// nothing of the save's transaction is stored and the record has been read
+// again (or has left the collection). The message is for the user.
+class EConflit : public EDistributor
+{
+public:
+    using EDistributor::EDistributor;
+    static QString MessageStandard();
+};
+
+// A rule the database holds with a unique key refused the write (the same
+// order, payment or number stored by another workstation); nothing of the
+// save's transaction is stored. The message, in French, is the collection's.
+class EDoublon : public EConflit
+{
+public:
+    using EConflit::EConflit;
 };
 
 // The columns of one row to write, in order.
@@ -143,7 +188,7 @@ public:
     int IndexOf(const TBaseObject *record) const;
     bool Contains(const TBaseObject *record) const
     {
-        return record && record->m_collection == this && !record->m_enAttente;
+        return record && record->m_collection == this && !record->m_enAttente && !record->m_disparu;
     }
 
     const std::vector<TBaseObject *> &Items() const { return m_items; }
@@ -162,8 +207,18 @@ public:
     void Remove(TBaseObject *record);
     // Forgets a record without deleting its row; the caller owns it, its ID is -1.
     void Detach(TBaseObject *record);
-    // Writes every pending change; throws EDistributor on failure.
+    // Writes every pending change in one transaction (the one open on the
+    // connection, else its own). Throws EConflit when another workstation
+    // changed or deleted one of the rows meanwhile, EDoublon when a unique key
+    // refuses a row, EDistributor on any other failure: the transaction then
+    // holds nothing of the save, and the records still to be written keep
+    // their state (a new record its key -1) so that nothing typed is lost.
     bool Save();
+    // Reads a stored record's row again. False when the row has gone: the
+    // record then leaves the collection (it stays valid until the collection
+    // is freed). A record waiting for deletion whose row is still there comes
+    // back unchanged.
+    bool Reread(TBaseObject *record);
     void CancelEdits();
     // Leaves no edit pending. The SELECT is not run again: the records in
     // memory are not rebuilt, and writes find their rows by key in the table.
@@ -173,6 +228,19 @@ public:
     // explicit transaction of the connection has ended: a statement run inside
     // it keeps that transaction's handle and fails afterwards.
     void ReleaseStatements() { m_prepared.clear(); }
+    // Writes one column of a stored record's row only while the stored value
+    // meets the condition (SQL on the table's columns, written by the program:
+    // "NUM IS NULL OR NUM <= 0" for a number given once), then reads the
+    // column back: the value returned is the one the database holds, this
+    // write's or the one another workstation wrote first. The record's
+    // version follows when nobody else changed the row since it was read.
+    // Throws EDistributor on a database failure.
+    QVariant WriteOnce(TBaseObject *record, const QString &colonne, const QVariant &valeur,
+                       const QString &condition);
+    // Reads again the records whose rows were found changed or deleted
+    // elsewhere by the last save (once its transaction has ended). A caller
+    // that puts records back as they were after a rollback calls it last.
+    void RereadConflicts();
 
     bool IsOffline() const { return m_dataSet != nullptr; }
     const TMemoryTable *DataSet() const { return m_dataSet; }
@@ -199,6 +267,17 @@ protected:
     // Walks the open query (forward only) and appends the records with AppendLoaded.
     virtual void LoadFromQuery(QSqlQuery &query) = 0;
     virtual void LoadFromDataSet() {}
+    // Fills a stored record with the current row of a query that has the
+    // columns of SelectSQL (its row read again); the key and state are the base's.
+    virtual void ReadItem(const QSqlQuery &query, TBaseObject *record) = 0;
+    // After a record was read again: present is false when its row has gone
+    // and the record has left the collection. Side lists and indexes follow.
+    virtual void AfterItemReread(TBaseObject *record, bool present) {}
+    // The message of EDoublon when a unique key refuses the record's row.
+    virtual QString DuplicateMessage(const TBaseObject *record) const;
+    // After a unique key refused a new record's row and the transaction has
+    // been rolled back: the collection may read the row stored elsewhere.
+    virtual void AfterDuplicate(TBaseObject *record) {}
 
     // Appends a record read from the database (STATE_UNCHANGED).
     void AppendLoaded(TBaseObject *record);
@@ -209,8 +288,44 @@ protected:
     // (offline, then online again), the connection now open.
     QSqlDatabase Database() const;
     QSqlQuery &Query() { return m_query; }
+    // The optimistic check of every UPDATE and DELETE. Always on, except in a
+    // benchmark measuring what it costs.
+    bool ConcurrencyCheck = true;
+    // For collections that put records back after a rollback (snapshots).
+    static qint64 VersionOf(const TBaseObject *record) { return record->m_version; }
+    static void SetVersion(TBaseObject *record, qint64 version) { record->m_version = version; }
 
 private:
+    friend class TTransaction;
+    // What a save in a transaction changed of the records' bookkeeping, to be
+    // put back when the transaction is rolled back.
+    struct TJournal
+    {
+        struct TLigne
+        {
+            quint8 State;
+            int ID;
+            qint64 Version;
+        };
+        std::unordered_map<TBaseObject *, TLigne> Lignes;
+        // Records whose rows the transaction deleted: freed at its commit.
+        std::vector<TBaseObject *> Supprimes;
+    };
+    struct TConflit
+    {
+        int ID;
+        bool Doublon;
+        TBaseObject *Record; // for a refused new record: the record itself
+    };
+    void journalise(TBaseObject *record);
+    void oublieDuJournal(TBaseObject *record);
+    // Called by the transaction the collection's saves ran in, once it has ended.
+    void finTransaction(bool validee);
+    void versCimetiere(TBaseObject *record);
+    QString selectAvecVersion(const QString &select);
+    QString requeteRelecture();
+    [[noreturn]] void conflit(TBaseObject *record, bool doublon);
+
     enum class Mode { None, Edit, Insert };
     void ensureDatabase();
     void indexRecord(TBaseObject *record);
@@ -218,6 +333,8 @@ private:
     void removeFromItems(TBaseObject *record);
     quint64 m_retraits = 0;
     QString table() const;
+    // The same for a message: empty when it cannot be told.
+    QString tableLue() const;
     QSqlQuery &prepared(const QString &sql);
     bool executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);
     bool deleteRow(TBaseObject *record);
@@ -225,6 +342,19 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_query;
     bool m_queryOpen = false;
+    // While the records are built from the SELECT: position of its version column.
+    int m_colonneVersion = -1;
+    bool m_chargement = false;
+    // The SELECT could not be given the version column (its table is not the
+    // one written): its records can be read, not changed.
+    bool m_sansVersion = false;
+    // The table alias and the columns of the SELECT, for reading one row again.
+    QString m_aliasTable;
+    QString m_colonnesSelect;
+    TTransaction *m_transaction = nullptr;
+    std::unique_ptr<TJournal> m_journal;
+    std::vector<TConflit> m_conflits;
+    std::vector<TBaseObject *> m_cimetiere;
     Mode m_mode = Mode::None;
     const TMemoryTable *m_dataSet = nullptr;
     std::vector<TBaseObject *> m_items;

@@ -14,6 +14,9 @@
 
 // Begins at construction; rolls back at destruction unless committed. Keys taken
 // from COUNTERS meanwhile stay taken (they come from their own connection).
+// Every collection saved on the connection while it is open writes inside it
+// (TDistributor::Save finds it): a rollback puts their records back as they
+// were before their saves, and reads again the rows found changed elsewhere.
 class TTransaction
 {
 public:
@@ -23,19 +26,34 @@ public:
     TTransaction(const TTransaction &) = delete;
     TTransaction &operator=(const TTransaction &) = delete;
 
-    // A collection whose statements run inside: its prepared statements are
-    // dropped once the transaction has ended.
+    // The transaction open on this connection, nullptr when none.
+    static TTransaction *Active(const QSqlDatabase &db);
+
+    // A collection whose statements run inside (saving it inside enrols it
+    // too): its prepared statements are dropped once the transaction has
+    // ended, and its records follow the commit or the rollback.
     void Enrole(TDistributor &collection);
-    // Throws EDistributor when the commit fails (everything is rolled back then).
+    // A collection freed before the end.
+    void Retire(TDistributor &collection);
+    // Throws EDistributor when the commit fails (everything is rolled back
+    // then), and when a save inside was refused: such a transaction can only
+    // be rolled back.
     void Commit();
     void Rollback();
     bool EstActive() const { return m_active; }
+    // Marks it as to be rolled back: a save inside it failed.
+    void Condamne() { m_condamnee = true; }
+    // The engine's number of the transaction: the version of every row it writes.
+    qint64 Numero();
 
 private:
-    void termine();
+    void termine(bool validee);
 
     QSqlDatabase m_db;
+    QString m_nomConnexion;
     bool m_active = false;
+    bool m_condamnee = false;
+    qint64 m_numero = 0;
     std::vector<TDistributor *> m_collections;
 };
 
@@ -48,6 +66,7 @@ struct TEtatsEnAttente
         TBaseObject *Record;
         quint8 State;
         int ID;
+        qint64 Version;
     };
     std::vector<TLigne> Lignes;
     int ItemIndex = -1;
@@ -68,6 +87,7 @@ public:
             std::unique_ptr<T> Valeurs;
             quint8 State;
             int ID;
+            qint64 Version;
         };
         std::vector<TLigne> Lignes;
         std::vector<TLigne> Supprimes;
@@ -81,7 +101,7 @@ public:
             T *r = static_cast<T *>(b);
             auto v = std::make_unique<T>();
             v->CopieValeurs(*r);
-            return typename TInstantane::TLigne{r, std::move(v), r->State, r->ID};
+            return typename TInstantane::TLigne{r, std::move(v), r->State, r->ID, TDistributor::VersionOf(r)};
         };
         inst.Lignes.reserve(this->Items().size());
         for (TBaseObject *b : this->Items())
@@ -110,6 +130,7 @@ public:
             T *r = libres.erase(l.Record) ? l.Record : new T;
             r->CopieValeurs(*l.Valeurs);
             r->ID = l.ID;
+            TDistributor::SetVersion(r, l.Version);
             this->AppendLoaded(r);
             return r;
         };
@@ -125,6 +146,8 @@ public:
             delete r;
         this->ItemIndex = inst.ItemIndex;
         this->Reindex();
+        // What another workstation changed stays as the database holds it.
+        this->RereadConflicts();
     }
 
     TEtatsEnAttente EtatsEnAttente() const
@@ -132,7 +155,7 @@ public:
         TEtatsEnAttente e;
         for (TBaseObject *b : this->Items())
             if (b->State != STATE_UNCHANGED)
-                e.Lignes.push_back({b, b->State, b->ID});
+                e.Lignes.push_back({b, b->State, b->ID, TDistributor::VersionOf(b)});
         e.ItemIndex = this->ItemIndex;
         return e;
     }
@@ -144,28 +167,16 @@ public:
                 continue;
             l.Record->State = l.State;
             l.Record->ID = l.ID;
+            TDistributor::SetVersion(l.Record, l.Version);
         }
         this->ItemIndex = e.ItemIndex;
         this->Reindex();
+        this->RereadConflicts();
     }
 
     // Reads a record's row again by its key, as it stands in the database.
-    // False (record untouched) when the row is not there.
-    bool Relit(T *record)
-    {
-        if (!record || record->ID == -1)
-            return false;
-        QSqlQuery q(this->Database());
-        q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(this->TableName, this->KeyField)))
-            return false;
-        q.addBindValue(record->ID);
-        if (!q.exec() || !q.next())
-            return false;
-        LitEnregistrement(q, *record);
-        record->State = STATE_UNCHANGED;
-        return true;
-    }
+    // False when the row is not there (the record has then left the list).
+    bool Relit(T *record) { return this->Reread(record); }
 
     // After a failed write of a record the caller handed in: a record that was
     // not in the collection leaves it again (the caller owns it, key -1); one
@@ -187,29 +198,13 @@ public:
     }
 
     // Save, for a write that must be whole: false when a new record got no key
-    // (the user has been told), EDistributor when a record could not be
-    // written because its row has gone.
+    // (the user has been told); EConflit, EDoublon or EDistributor as Save.
     bool SauveTout()
     {
         this->Save();
-        bool sansCle = false;
-        bool perdu = false;
-        for (TBaseObject *b : this->Items()) {
-            if (b->State == STATE_UNCHANGED)
-                continue;
-            if (b->ID == -1)
-                sansCle = true;
-            else
-                perdu = true;
-        }
-        if (perdu)
-            throw EDistributor(QStringLiteral(
-                "Une ligne a été modifiée ou supprimée sur un autre poste : rien n'a été enregistré. "
-                "Veuillez rafraîchir l'écran."));
-        return !sansCle;
+        for (TBaseObject *b : this->Items())
+            if (b->State != STATE_UNCHANGED && b->ID == -1)
+                return false;
+        return true;
     }
-
-protected:
-    // Fills a record from the current row of a "SELECT *" of the table.
-    virtual void LitEnregistrement(const QSqlQuery &q, T &record) = 0;
 };

@@ -88,11 +88,11 @@ struct Ecran
             l << textes(r);
         return l;
     }
-    void presse(int r, int c)
+    void presse(int r, int c, Qt::MouseButton bouton = Qt::LeftButton)
     {
         const QRect zone = grille()->visualRect(grille()->model()->index(r, c));
-        QTest::mousePress(grille()->viewport(), Qt::LeftButton, {}, zone.center());
-        QTest::mouseRelease(grille()->viewport(), Qt::LeftButton, {}, zone.center());
+        QTest::mousePress(grille()->viewport(), bouton, {}, zone.center());
+        QTest::mouseRelease(grille()->viewport(), bouton, {}, zone.center());
     }
     QVariant frais(const char *colonne, int id)
     {
@@ -257,7 +257,7 @@ private slots:
 
     // A press on "Payé" of a fee and of a month: stored, the row, Total and
     // Balance rewritten, every other row in its place; a press on a free
-    // line's "Payé" or on another column does nothing.
+    // line's "Payé", on another column or with another button does nothing.
     void basculeALaSouris()
     {
         Ecran e;
@@ -279,6 +279,8 @@ private slots:
                  QStringLiteral("Payé"));
         e.presse(e.ligne(QStringLiteral("Virement octobre")), TPageFraisPaiements::ColPaye);
         e.presse(excursion, TPageFraisPaiements::ColRecu);
+        e.presse(excursion, TPageFraisPaiements::ColPaye, Qt::RightButton);
+        e.presse(octobre, TPageFraisPaiements::ColPaye, Qt::MiddleButton);
         e.presse(12, TPageFraisPaiements::ColPaye);
         QCOMPARE(e.toutesLesLignes(), attendu);
         e.presse(octobre, TPageFraisPaiements::ColPaye);

@@ -4,6 +4,7 @@
 #include "core/db/Schema.h"
 #include "core/platform/Horloge.h"
 
+#include <QFile>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,7 +25,8 @@ const QMap<QString, QStringList> &colonnesAttendues()
             "FLG_FACTURE_DETAIL NUM_ATTEST_2015 NOM_RESPONSABLE PRENOM_RESPONSABLE ADRESSE NUMERO CODE_POSTAL "
             "LOCALITE NOM_RESPONSABLE2 PRENOM_RESPONSABLE2 ADRESSE2 NUMERO2 CODE_POSTAL2 LOCALITE2 "
             "FLG_IMPOT_RESPONS2 FLG_RADIE NUM_COMPTE NOM_TITULAIRE_COMPTE FLG_DOMICILIATION FLG_PARENT_SEPARE");
-        t[QStringLiteral("PAIEMENTS")] = cols("PAIEMENT_ID ELEVE_ID TYPE_PAIEMENT MOIS ANNEE MONTANT ANNEE_SCOLAIRE");
+        t[QStringLiteral("PAIEMENTS")] =
+            cols("PAIEMENT_ID ELEVE_ID TYPE_PAIEMENT MOIS ANNEE MONTANT ANNEE_SCOLAIRE DOUBLON");
         t[QStringLiteral("PRESENCES")] =
             cols("PRESENCE_ID ELEVE_ID TYPE_PRESENCE DATE_RELEVE HEURE_ENTREE HEURE_SORTIE CODE_IMPLANTATION");
         t[QStringLiteral("PRESENCES_PARTICULIERES")] =
@@ -240,14 +242,20 @@ private slots:
     {
         QFETCH(QDate, jour);
         QFETCH(QString, annee);
-        TestDatabase db;
+        const QString chemin = TestDatabase::CreeBaseVide();
         Horloge::Fixe(QDateTime(jour, QTime(10, 0)));
-        // Preparing as new an already complete database leaves only the year to write.
-        const QList<TScriptError> erreurs = Schema::PrepareBase(db.Module(), true);
-        QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
-        QCOMPARE(db.Scalar(QStringLiteral("SELECT TRIM(VALEUR) FROM PARAMETRE WHERE PARAMETRE_ID = 27")).toString(),
-                 annee);
-        QCOMPARE(compte(db, QStringLiteral("PARAMETRE")), 3);
+        {
+            TDataModule1 module;
+            module.OuvreBase(TestDatabase::HoteTest(), chemin, TestDatabase::Utilisateur(),
+                             TestDatabase::MotDePasse(), false);
+            QVERIFY2(module.ErreursPreparation().isEmpty(), qPrintable(resume(module.ErreursPreparation())));
+            QSqlQuery q(module.Database());
+            QVERIFY(q.exec(QStringLiteral("SELECT TRIM(VALEUR) FROM PARAMETRE WHERE PARAMETRE_ID = 27")) && q.next());
+            QCOMPARE(q.value(0).toString(), annee);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PARAMETRE")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 3);
+        }
+        QFile::remove(chemin);
     }
 
     void upgradeTwiceReportsNothingAndChangesNothing()
@@ -461,6 +469,64 @@ private slots:
         QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
         QCOMPARE(compte(db, QStringLiteral("ELEVES_CLASSES")), 2);
         QCOMPARE(compteursLus(db).value(QStringLiteral("ELEVES")), 10);
+    }
+
+    // A database where workstations stored a month's services twice, before
+    // the database held the rule: no payment is lost, the repeats are marked
+    // and reported once, and from then on the database refuses a repeat.
+    void upgradeKeepsAndReportsServicesPaidTwice()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        db.Exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(Schema::kIndexServicesParMois)));
+        db.Exec(QStringLiteral("ALTER TABLE PAIEMENTS DROP DOUBLON"));
+        db.Exec(QStringLiteral("INSERT INTO ELEVES (ELEVE_ID, NOM, PRENOM) VALUES (4, 'Dupont', 'Marie')"));
+        // (key, pupil, type, month, school year, amount)
+        const QList<QVariantList> lignes = {
+            {11, 4, 7, 10, 2024, 12}, {12, 4, 7, 10, 2024, 12}, {13, 4, 7, 10, 2024, 15}, // October three times
+            {14, 4, 7, 11, 2024, 12},                                                    // November once
+            {15, 4, 7, 10, 2023, 12},                                                    // October of another year
+            {16, 4, 1, 10, 2024, 5},  {17, 4, 1, 10, 2024, 5},                          // another kind, not ruled
+        };
+        for (const QVariantList &l : lignes)
+            db.Exec(QStringLiteral("INSERT INTO PAIEMENTS (PAIEMENT_ID, ELEVE_ID, TYPE_PAIEMENT, MOIS, ANNEE, "
+                                   "MONTANT, ANNEE_SCOLAIRE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {l[0], l[1], l[2], l[3], l[4], l[5], l[4]});
+        const QString argent = QStringLiteral("SELECT COUNT(*) || ' ' || SUM(MONTANT) FROM PAIEMENTS");
+        const QString avant = db.Scalar(argent).toString();
+
+        QList<TScriptError> erreurs = Schema::MetAJour(db.Module());
+        QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
+        QCOMPARE(db.Scalar(argent).toString(), avant);
+        QSqlQuery q(db.Db());
+        QVERIFY(q.exec(QStringLiteral("SELECT PAIEMENT_ID, DOUBLON FROM PAIEMENTS WHERE DOUBLON IS NOT NULL "
+                                      "ORDER BY PAIEMENT_ID")));
+        QStringList marques;
+        while (q.next())
+            marques << QStringLiteral("%1>%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
+        QCOMPARE(marques, (QStringList{"12>11", "13>11"}));
+        QCOMPARE(ui.Messages.size(), 1);
+        const QString message = ui.Messages.first();
+        QVERIFY2(message.contains(QStringLiteral("Dupont Marie (élève 4), octobre de l'année scolaire 2024-2025 : "
+                                                 "paiement 12 de 12,00 € en double du paiement 11")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("paiement 13 de 15,00 € en double du paiement 11")),
+                 qPrintable(message));
+        QVERIFY(!message.contains(QStringLiteral("paiement 14")) && !message.contains(QStringLiteral("paiement 16")));
+
+        // The rule now holds for every new row, whatever wrote it.
+        QSqlQuery encore(db.Db());
+        QVERIFY(encore.prepare(QStringLiteral("INSERT INTO PAIEMENTS (PAIEMENT_ID, ELEVE_ID, TYPE_PAIEMENT, MOIS, "
+                                              "ANNEE, MONTANT, ANNEE_SCOLAIRE) VALUES (18, 4, 7, 11, 2024, 12, 2024)")));
+        QVERIFY(!encore.exec());
+        QCOMPARE(encore.lastError().nativeErrorCode(), QStringLiteral("-803"));
+        db.Exec(QStringLiteral("INSERT INTO PAIEMENTS (PAIEMENT_ID, ELEVE_ID, TYPE_PAIEMENT, MOIS, ANNEE, MONTANT, "
+                               "ANNEE_SCOLAIRE) VALUES (19, 4, 1, 11, 2024, 5, 2024)"));
+
+        // Told once: the next openings say nothing.
+        erreurs = Schema::MetAJour(db.Module());
+        QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
+        QCOMPARE(ui.Messages.size(), 1);
     }
 
     // The runner tells "already there" apart from real faults, on the engine's own messages.

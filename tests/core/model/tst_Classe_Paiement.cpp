@@ -18,11 +18,12 @@ TPaiement *paiement(int eleve, int type, int mois, TMoney montant)
     return p;
 }
 
-void insere(TestDatabase &db, int id, int eleve, int type, int mois, TMoney montant, int annee = N)
+void insere(TestDatabase &db, int id, int eleve, int type, int mois, TMoney montant, int annee = N,
+            QVariant doublon = QVariant(QMetaType::fromType<int>()))
 {
     db.Exec(QStringLiteral("INSERT INTO PAIEMENTS (PAIEMENT_ID, ELEVE_ID, TYPE_PAIEMENT, MOIS, ANNEE, MONTANT, "
-                           "ANNEE_SCOLAIRE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {1000 + id, eleve, type, mois, annee, montant.ToSql(), annee}); // above the counter
+                           "ANNEE_SCOLAIRE, DOUBLON) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {1000 + id, eleve, type, mois, annee, montant.ToSql(), annee, doublon}); // above the counter
 }
 } // namespace
 
@@ -149,11 +150,13 @@ private slots:
         delete ref;
     }
 
+    // Old data: a month stored twice before the database held the rule (the
+    // upgrade keeps the second row, marked).
     void severalRowsOfOneMonthGiveTheLast()
     {
         TestDatabase db;
         insere(db, 1, 5, 7, 10, TMoney::FromEuros(4));
-        insere(db, 2, 5, 7, 10, TMoney::FromEuros(6));
+        insere(db, 2, 5, 7, 10, TMoney::FromEuros(6), N, 1001);
         TPaiements p(N, db.Db());
         QCOMPARE(p.TrouvePaiementServices(5, 10)->ID, 1001);
         QCOMPARE(p.DonneMontantServices(5, 10), TMoney::FromEuros(6));

@@ -3,6 +3,7 @@
 #include "core/model/Distributor.h"
 #include "core/platform/MemoryTable.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <map>
@@ -42,19 +43,22 @@ protected:
     }
     void LoadFromQuery(QSqlQuery &q) override
     {
-        const TRowReader c(q);
-        const int id = c.Column("ESSAI_ID"), libelle = c.Column("LIBELLE"), montant = c.Column("MONTANT"),
-                  date = c.Column("DATE_X"), heure = c.Column("HEURE_X"), flag = c.Column("FLG");
         while (q.next()) {
             auto *r = new TEssai;
-            r->ID = c.Int(id);
-            r->LIBELLE = c.Text(libelle);
-            r->MONTANT = c.Money(montant);
-            r->DATE_X = c.Date(date);
-            r->HEURE_X = c.Heure(heure);
-            r->FLG = c.Flag(flag);
+            ReadItem(q, r);
+            r->ID = q.value(QStringLiteral("ESSAI_ID")).toInt();
             AppendLoaded(r);
         }
+    }
+    void ReadItem(const QSqlQuery &q, TBaseObject *record) override
+    {
+        const TRowReader c(q);
+        auto *r = static_cast<TEssai *>(record);
+        r->LIBELLE = c.Text(c.Column("LIBELLE"));
+        r->MONTANT = c.Money(c.Column("MONTANT"));
+        r->DATE_X = c.Date(c.Column("DATE_X"));
+        r->HEURE_X = c.Heure(c.Column("HEURE_X"));
+        r->FLG = c.Flag(c.Column("FLG"));
     }
     void LoadFromDataSet() override
     {
@@ -129,7 +133,9 @@ private slots:
     //   a:x    record x is added again as it is
     //   r:x    record x is removed;  d:x  record x is detached
     //   s      save
+    //   S      save refused: another workstation changed a row (EConflit)
     //   x:x    the row of record x is deleted by another workstation
+    //   e:x    another workstation adds "#" to the label of record x's row
     //   c      the counter row disappears
     void sequences_data()
     {
@@ -161,10 +167,26 @@ private slots:
             << "r:b m:b s" << "1=a;2=b*;3=c" << "a,c,b*" << "0,0,0" << 0 << 0 << 10;
         QTest::newRow("compteur absent: message par nouveau, aucun inséré, modifiés écrits")
             << "c +n +o m:a s" << "1=a*;2=b;3=c" << "a*,b,c,n,o" << "0,0,0,1,1" << 0 << 2 << -1;
-        QTest::newRow("ligne supprimée ailleurs: le retrait reste en attente, sans message")
-            << "x:b r:b s s" << "1=a;3=c" << "a,c" << "0,0" << 1 << 0 << 10;
-        QTest::newRow("ligne supprimée ailleurs: la modification reste en attente")
-            << "x:b m:b s" << "1=a;3=c" << "a,b*,c" << "0,3,0" << 0 << 0 << 10;
+        QTest::newRow("ligne supprimée ailleurs puis retirée ici: refus, elle quitte la liste")
+            << "x:b r:b S" << "1=a;3=c" << "a,c" << "0,0" << 0 << 0 << 10;
+        QTest::newRow("ligne supprimée ailleurs puis modifiée ici: refus, elle quitte la liste")
+            << "x:b m:b S" << "1=a;3=c" << "a,c" << "0,0" << 0 << 0 << 10;
+        QTest::newRow("ligne modifiée ailleurs puis ici: refus, relue")
+            << "e:b m:b S" << "1=a;2=b#;3=c" << "a,b#,c" << "0,0,0" << 0 << 0 << 10;
+        QTest::newRow("ligne modifiée ailleurs puis retirée ici: refus, elle revient relue")
+            << "e:b r:b S" << "1=a;2=b#;3=c" << "a,c,b#" << "0,0,0" << 0 << 0 << 10;
+        QTest::newRow("refus: rien de la sauvegarde n'est écrit, le reste attend")
+            << "r:b m:a e:c m:c S" << "1=a;2=b;3=c#" << "a*,c#" << "3,0" << 1 << 0 << 10;
+        QTest::newRow("refus puis sauvegarde: ce qui attendait est écrit")
+            << "r:b m:a e:c m:c S s" << "1=a*;3=c#" << "a*,c#" << "0,0" << 0 << 0 << 10;
+        QTest::newRow("relue après un refus: la modification suivante est écrite")
+            << "e:b m:b S m:b s" << "1=a;2=b#*;3=c" << "a,b#*,c" << "0,0,0" << 0 << 0 << 10;
+        QTest::newRow("deux sauvegardes de suite: la version suit ce poste")
+            << "m:b s m:b s" << "1=a;2=b**;3=c" << "a,b**,c" << "0,0,0" << 0 << 0 << 10;
+        QTest::newRow("inséré puis modifié: la version de l'insertion est connue")
+            << "+n s m:n s" << "1=a;2=b;3=c;11=n*" << "a,b,c,n*" << "0,0,0,0" << 0 << 0 << 11;
+        QTest::newRow("ligne modifiée ailleurs sans changement ici: rien n'est refusé")
+            << "e:b m:a s" << "1=a*;2=b#;3=c" << "a*,b,c" << "0,0,0" << 0 << 0 << 10;
         QTest::newRow("détaché: la ligne reste")
             << "d:b s" << "1=a;2=b;3=c" << "a,c" << "0,0" << 0 << 0 << 10;
         QTest::newRow("détaché puis ajouté: une copie avec une nouvelle clé")
@@ -187,6 +209,15 @@ private slots:
         prepareTable(db);
         TEssais c(db.Db());
         QCOMPARE(c.Count(), 3);
+        std::unique_ptr<TDataModule1> autre;
+        auto ailleurs = [&](const QString &sql, int id) {
+            if (!autre)
+                autre = db.AutrePoste();
+            QSqlQuery q(autre->Database());
+            QVERIFY(q.prepare(sql));
+            q.addBindValue(id);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        };
         std::map<QString, TEssai *> noms;
         for (int i = 0; i < c.Count(); ++i)
             noms[c.Item(i)->LIBELLE] = c.Item(i);
@@ -218,8 +249,17 @@ private slots:
                 aNous.insert(r);
             } else if (etape == QLatin1String("s")) {
                 QVERIFY(c.Save());
+            } else if (etape == QLatin1String("S")) {
+                try {
+                    c.Save();
+                    QFAIL("the save was not refused");
+                } catch (const EConflit &e) {
+                    QCOMPARE(e.Message(), EConflit::MessageStandard());
+                }
             } else if (etape.startsWith(QLatin1String("x:"))) {
-                db.Exec(QStringLiteral("DELETE FROM ESSAI_LIGNES WHERE ESSAI_ID = ?"), {r->ID});
+                ailleurs(QStringLiteral("DELETE FROM ESSAI_LIGNES WHERE ESSAI_ID = ?"), r->ID);
+            } else if (etape.startsWith(QLatin1String("e:"))) {
+                ailleurs(QStringLiteral("UPDATE ESSAI_LIGNES SET LIBELLE = LIBELLE || '#' WHERE ESSAI_ID = ?"), r->ID);
             } else if (etape == QLatin1String("c")) {
                 db.Exec(QStringLiteral("DELETE FROM COUNTERS WHERE TABLE_NAME = 'ESSAI_LIGNES'"));
             } else {
@@ -407,9 +447,10 @@ private slots:
             message = e.Message();
         }
         QVERIFY2(message.contains(QLatin1String("truncation"), Qt::CaseInsensitive), qPrintable(message));
-        // Rows posted before the failure stay written; the rest keep their state.
-        QCOMPARE(rows(db), QStringLiteral("1=a2;2=b;3=c"));
-        QCOMPARE(states(c), QStringLiteral("0,0,0,1,1"));
+        // Nothing of the save is written, the row posted before the failure
+        // included; every record keeps its state.
+        QCOMPARE(rows(db), QStringLiteral("1=a;2=b;3=c"));
+        QCOMPARE(states(c), QStringLiteral("3,0,0,1,1"));
         QCOMPARE(n->ID, -1);
         QCOMPARE(m->ID, -1);
         // Once the cause is gone the next save writes what is left.

@@ -22,6 +22,7 @@ protected:
     void WriteItem(int, TRowBuffer &) override {}
     void DefineSQL() override {}
     void LoadFromQuery(QSqlQuery &) override {}
+    void ReadItem(const QSqlQuery &, TBaseObject *) override {}
 
 private:
     TIndexPremier<TEnreg, int> m_index;

@@ -167,7 +167,7 @@ void TDataModule1::Deconnecte()
     }
 }
 
-int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absent)
+int TDataModule1::prendCompteur(const QString &nom, int nombre, QString *erreur, bool *absent)
 {
     *absent = false;
     QSqlDatabase db = QSqlDatabase::contains(m_nomConnexionCompteurs)
@@ -182,8 +182,9 @@ int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absen
         QSqlQuery q(db);
         // Firebird compares texts padded with blanks ("ACTIVITES " = "ACTIVITES"):
         // the length makes the match exact.
-        q.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + 1 "
+        q.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + ? "
                                  "WHERE TABLE_NAME = ? AND CHAR_LENGTH(TABLE_NAME) = ? RETURNING VALEUR"));
+        q.addBindValue(nombre);
         q.addBindValue(nom);
         q.addBindValue(int(nom.size()));
         if (q.exec()) {
@@ -203,11 +204,18 @@ int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absen
 
 int TDataModule1::NextCounter(const QString &nom)
 {
+    return NextCounters(nom, 1);
+}
+
+int TDataModule1::NextCounters(const QString &nom, int nombre)
+{
+    if (nombre < 1)
+        return -1;
     QString erreur;
     bool absent = false;
     int valeur = -1;
     try {
-        valeur = prendCompteur(nom, &erreur, &absent);
+        valeur = prendCompteur(nom, nombre, &erreur, &absent);
     } catch (const EScolaro &e) {
         erreur = e.Message();
     }
@@ -259,4 +267,15 @@ int GetNextCounter(const QString &nom)
         return -1;
     }
     return m->NextCounter(nom);
+}
+
+int GetNextCounters(const QString &nom, int nombre)
+{
+    TDataModule1 *m = TDataModule1::Instance();
+    if (!m) {
+        Interaction::Courante().Message(QStringLiteral("Le compteur de table ") + nom
+                                        + QStringLiteral(" n'existe pas !"));
+        return -1;
+    }
+    return m->NextCounters(nom, nombre);
 }

@@ -46,6 +46,9 @@ public:
     // Next key of a counter of COUNTERS, committed at once; -1 when the counter
     // is missing or the database fails (the user has been told).
     int NextCounter(const QString &nom);
+    // Takes nombre consecutive keys in one step; returns the last of them (the
+    // first is the result - nombre + 1), -1 as NextCounter does.
+    int NextCounters(const QString &nom, int nombre);
 
     // Runs the statements one by one, each committed on its own; a failing
     // statement is skipped and reported in the result.
@@ -70,7 +73,7 @@ public:
 
 private:
     QSqlDatabase ouvreConnexion(const QString &nom) const;
-    int prendCompteur(const QString &nom, QString *erreur, bool *absent);
+    int prendCompteur(const QString &nom, int nombre, QString *erreur, bool *absent);
 
     bool m_nomChoisi = false;
     QString m_hote;
@@ -82,5 +85,6 @@ private:
     QList<TScriptError> m_erreursPreparation;
 };
 
-// Shortcut used by the collections.
+// Shortcuts used by the collections.
 int GetNextCounter(const QString &nom);
+int GetNextCounters(const QString &nom, int nombre);

@@ -381,5 +381,6 @@ public:
     void Remove(T *record) { TDistributor::Remove(record); }
 };
 
-// Module-level shortcut to TDataModule1::NextCounter.
+// Module-level shortcuts to TDataModule1::NextCounter and NextCounters.
 int GetNextCounter(const QString &nom);
+int GetNextCounters(const QString &nom, int nombre);

@@ -174,9 +174,9 @@ void TPageFraisPaiements::afficheGrille()
 
 void TPageFraisPaiements::afficheLigne(int index)
 {
-    const TLigneReleve &l = m_releve.Lignes().at(std::size_t(index));
+    const TLigneReleveFrais &l = m_releve.Lignes().at(std::size_t(index));
     const QStringList textes = l.Textes();
-    const bool totaux = l.Genre == TGenreLigneReleve::Total || l.Genre == TGenreLigneReleve::Balance;
+    const bool totaux = l.Genre == TGenreLigneReleveFrais::Total || l.Genre == TGenreLigneReleveFrais::Balance;
     const QColor gris = grdListeFrais->palette().color(QPalette::Disabled, QPalette::Text);
     for (int c = 0; c < NbColonnes; ++c) {
         auto *item = new QTableWidgetItem(textes.value(c));
@@ -201,7 +201,7 @@ void TPageFraisPaiements::afficheLigne(int index)
                 item->setTextAlignment(Qt::AlignCenter);
                 item->setData(kRoleRelief, true);
             }
-            if (l.Genre == TGenreLigneReleve::Balance && (c == ColCout || c == ColRecu))
+            if (l.Genre == TGenreLigneReleveFrais::Balance && (c == ColCout || c == ColRecu))
                 item->setForeground(m_releve.Solde() < TMoney() ? kRouge : kVert);
         }
         if (c == ColPaye && l.Marque != TMarquePaye::Aucune) {

@@ -88,7 +88,7 @@ void ecritSaisie(TFraisEleve &l, const TSaisieLigneLibre &s)
 }
 } // namespace
 
-QStringList TLigneReleve::Textes() const
+QStringList TLigneReleveFrais::Textes() const
 {
     return {Libelle, Mois, montant(Cout), montant(Recu), QString()};
 }
@@ -130,11 +130,11 @@ bool TReleveFraisPaiements::EstLigneDeDonnees(int index) const
     return index >= 0 && index < NbLignes() - 2;
 }
 
-TLigneReleve TReleveFraisPaiements::ligneFrais(TFraisEleve *ligne) const
+TLigneReleveFrais TReleveFraisPaiements::ligneFrais(TFraisEleve *ligne) const
 {
     const TFrais *f = ligne->Frais();
-    TLigneReleve l;
-    l.Genre = TGenreLigneReleve::Frais;
+    TLigneReleveFrais l;
+    l.Genre = TGenreLigneReleveFrais::Frais;
     l.Ligne = ligne;
     l.Libelle = f->LIBELLE;
     l.Mois = NomMoisReleve(f->MOIS);
@@ -147,10 +147,10 @@ TLigneReleve TReleveFraisPaiements::ligneFrais(TFraisEleve *ligne) const
     return l;
 }
 
-TLigneReleve TReleveFraisPaiements::ligneLibre(TFraisEleve *ligne) const
+TLigneReleveFrais TReleveFraisPaiements::ligneLibre(TFraisEleve *ligne) const
 {
-    TLigneReleve l;
-    l.Genre = TGenreLigneReleve::Libre;
+    TLigneReleveFrais l;
+    l.Genre = TGenreLigneReleveFrais::Libre;
     l.Ligne = ligne;
     l.Libelle = ligne->REMARQUE;
     l.Mois = NomMoisReleve(ligne->MOIS);
@@ -178,7 +178,7 @@ void TReleveFraisPaiements::Construit(TEleve *eleve)
     const int annee = anneeDe(eleve);
 
     // Catalogue fees, sorted on their label, then on the whole line.
-    std::vector<TLigneReleve> catalogue;
+    std::vector<TLigneReleveFrais> catalogue;
     QStringList cles;
     for (int i = 0; i < frais->Count(); ++i) {
         TFraisEleve *l = frais->DonneLigne(i);
@@ -198,8 +198,8 @@ void TReleveFraisPaiements::Construit(TEleve *eleve)
         const TMoney du = s.CalculServicesMois(m, annee) - s.CalculFraisServicesMois(m, annee);
         if (du <= TMoney())
             continue;
-        TLigneReleve l;
-        l.Genre = TGenreLigneReleve::Services;
+        TLigneReleveFrais l;
+        l.Genre = TGenreLigneReleveFrais::Services;
         l.Libelle = QStringLiteral("Services ") + PhraseMoisReleve(m);
         l.Mois = NomMoisReleve(m);
         l.Cout = du;
@@ -229,12 +229,12 @@ void TReleveFraisPaiements::Construit(TEleve *eleve)
             m_lignes.push_back(ligneLibre(l));
     }
 
-    TLigneReleve total;
-    total.Genre = TGenreLigneReleve::Total;
+    TLigneReleveFrais total;
+    total.Genre = TGenreLigneReleveFrais::Total;
     total.Mois = QStringLiteral("Total");
     m_lignes.push_back(total);
-    TLigneReleve balance;
-    balance.Genre = TGenreLigneReleve::Balance;
+    TLigneReleveFrais balance;
+    balance.Genre = TGenreLigneReleveFrais::Balance;
     balance.Mois = QStringLiteral("Balance");
     m_lignes.push_back(balance);
     ecritTotaux();
@@ -245,10 +245,10 @@ void TReleveFraisPaiements::ecritTotaux()
     if (!m_eleve || m_lignes.size() < 2)
         return;
     const TSoldeEleve s = SoldeEleve(*m_eleve);
-    TLigneReleve &total = m_lignes.at(m_lignes.size() - 2);
+    TLigneReleveFrais &total = m_lignes.at(m_lignes.size() - 2);
     total.Cout = s.CalculTotalDu();
     total.Recu = s.CalculTotalVerse();
-    TLigneReleve &balance = m_lignes.back();
+    TLigneReleveFrais &balance = m_lignes.back();
     m_solde = s.CalculSolde(true, true);
     balance.Cout.reset();
     balance.Recu.reset();
@@ -264,18 +264,18 @@ bool TReleveFraisPaiements::BasculePaye(int index)
 {
     if (!EstLigneDeDonnees(index))
         return false;
-    TLigneReleve &l = m_lignes.at(std::size_t(index));
+    TLigneReleveFrais &l = m_lignes.at(std::size_t(index));
     bool fait = false;
-    if (l.Genre == TGenreLigneReleve::Frais)
+    if (l.Genre == TGenreLigneReleveFrais::Frais)
         fait = basculeFrais(l);
-    else if (l.Genre == TGenreLigneReleve::Services)
+    else if (l.Genre == TGenreLigneReleveFrais::Services)
         fait = basculeServices(l);
     if (fait)
         ecritTotaux();
     return fait;
 }
 
-bool TReleveFraisPaiements::basculeFrais(TLigneReleve &l)
+bool TReleveFraisPaiements::basculeFrais(TLigneReleveFrais &l)
 {
     TFraisEleve *f = l.Ligne;
     TAllFraisEleve *lignes = f->Owner;
@@ -320,7 +320,7 @@ void TReleveFraisPaiements::rendTemporaire(TPaiement *paiement)
     m_temporaires.emplace_back(paiement);
 }
 
-bool TReleveFraisPaiements::basculeServices(TLigneReleve &l)
+bool TReleveFraisPaiements::basculeServices(TLigneReleveFrais &l)
 {
     TPaiements *paiements = paiementsDe(m_eleve);
     TPaiement *p = l.Paiement;
@@ -388,16 +388,16 @@ TFraisEleve *TReleveFraisPaiements::LigneSupprimable(int index) const
 {
     if (!EstLigneDeDonnees(index))
         return nullptr;
-    const TLigneReleve &l = m_lignes.at(std::size_t(index));
-    return l.Genre == TGenreLigneReleve::Frais || l.Genre == TGenreLigneReleve::Libre ? l.Ligne : nullptr;
+    const TLigneReleveFrais &l = m_lignes.at(std::size_t(index));
+    return l.Genre == TGenreLigneReleveFrais::Frais || l.Genre == TGenreLigneReleveFrais::Libre ? l.Ligne : nullptr;
 }
 
 TFraisEleve *TReleveFraisPaiements::LigneLibre(int index) const
 {
     if (!EstLigneDeDonnees(index))
         return nullptr;
-    const TLigneReleve &l = m_lignes.at(std::size_t(index));
-    return l.Genre == TGenreLigneReleve::Libre ? l.Ligne : nullptr;
+    const TLigneReleveFrais &l = m_lignes.at(std::size_t(index));
+    return l.Genre == TGenreLigneReleveFrais::Libre ? l.Ligne : nullptr;
 }
 
 QString TReleveFraisPaiements::QuestionSuppression(int index) const
@@ -405,7 +405,7 @@ QString TReleveFraisPaiements::QuestionSuppression(int index) const
     const TFraisEleve *f = LigneSupprimable(index);
     if (!f)
         return {};
-    if (m_lignes.at(std::size_t(index)).Genre == TGenreLigneReleve::Frais)
+    if (m_lignes.at(std::size_t(index)).Genre == TGenreLigneReleveFrais::Frais)
         return QStringLiteral("Confirmez-vous la suppression de ce frais : ") + f->DonneLibelleFrais() +
                QStringLiteral(" ( ") + FormatMoney(f->DonneCoutFrais()) + QStringLiteral(" euros)");
     return QStringLiteral("Confirmez-vous la suppression du paiement de ") + FormatMoney(f->MONTANT_VERSE) +

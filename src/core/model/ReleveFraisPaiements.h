@@ -22,7 +22,7 @@ class TEleve;
 class TFraisEleve;
 class TPaiement;
 
-enum class TGenreLigneReleve {
+enum class TGenreLigneReleveFrais {
     Vide,     // the first line when the pupil has no catalogue fee
     Frais,    // a fee line charging a fee of the catalogue
     Services, // the services of a school month
@@ -33,9 +33,9 @@ enum class TGenreLigneReleve {
 
 enum class TMarquePaye { Aucune, NonPaye, Paye };
 
-struct TLigneReleve
+struct TLigneReleveFrais
 {
-    TGenreLigneReleve Genre = TGenreLigneReleve::Vide;
+    TGenreLigneReleveFrais Genre = TGenreLigneReleveFrais::Vide;
     TFraisEleve *Ligne = nullptr; // Frais, Libre
     TPaiement *Paiement = nullptr; // Services: the stored payment or the unsaved one
     QString Libelle;               // "Libellé des frais"
@@ -85,7 +85,7 @@ public:
     void Libere();
 
     TEleve *Eleve() const { return m_eleve; }
-    const std::vector<TLigneReleve> &Lignes() const { return m_lignes; }
+    const std::vector<TLigneReleveFrais> &Lignes() const { return m_lignes; }
     int NbLignes() const { return int(m_lignes.size()); }
     // The pupil's year balance, as the Balance line shows it.
     TMoney Solde() const { return m_solde; }
@@ -124,16 +124,16 @@ public:
 
 private:
     void ecritTotaux();
-    TLigneReleve ligneFrais(TFraisEleve *ligne) const;
-    TLigneReleve ligneLibre(TFraisEleve *ligne) const;
-    bool basculeFrais(TLigneReleve &l);
-    bool basculeServices(TLigneReleve &l);
+    TLigneReleveFrais ligneFrais(TFraisEleve *ligne) const;
+    TLigneReleveFrais ligneLibre(TFraisEleve *ligne) const;
+    bool basculeFrais(TLigneReleveFrais &l);
+    bool basculeServices(TLigneReleveFrais &l);
     TMoney duServices(int mois) const;
     void rendTemporaire(TPaiement *paiement);
     std::unique_ptr<TPaiement> prendTemporaire(TPaiement *paiement);
 
     TEleve *m_eleve = nullptr;
-    std::vector<TLigneReleve> m_lignes;
+    std::vector<TLigneReleveFrais> m_lignes;
     std::vector<std::unique_ptr<TPaiement>> m_temporaires;
     TMoney m_solde;
 };

@@ -25,15 +25,15 @@ using namespace ReleveFixture;
 namespace {
 TMoney eur(const char *texte) { return *TMoney::Parse(QString::fromUtf8(texte)); }
 
-QString genre(TGenreLigneReleve g)
+QString genre(TGenreLigneReleveFrais g)
 {
     switch (g) {
-    case TGenreLigneReleve::Vide: return QStringLiteral("vide");
-    case TGenreLigneReleve::Frais: return QStringLiteral("frais");
-    case TGenreLigneReleve::Services: return QStringLiteral("services");
-    case TGenreLigneReleve::Libre: return QStringLiteral("libre");
-    case TGenreLigneReleve::Total: return QStringLiteral("total");
-    case TGenreLigneReleve::Balance: return QStringLiteral("balance");
+    case TGenreLigneReleveFrais::Vide: return QStringLiteral("vide");
+    case TGenreLigneReleveFrais::Frais: return QStringLiteral("frais");
+    case TGenreLigneReleveFrais::Services: return QStringLiteral("services");
+    case TGenreLigneReleveFrais::Libre: return QStringLiteral("libre");
+    case TGenreLigneReleveFrais::Total: return QStringLiteral("total");
+    case TGenreLigneReleveFrais::Balance: return QStringLiteral("balance");
     }
     return {};
 }
@@ -49,7 +49,7 @@ QString montant(const std::optional<TMoney> &m) { return m ? m->ToText(4) : QStr
 
 // The key of the fee line or of the payment the line holds; 0 for none, -1
 // for an unsaved payment.
-int objet(const TLigneReleve &l)
+int objet(const TLigneReleveFrais &l)
 {
     if (l.Ligne)
         return l.Ligne->ID;
@@ -108,7 +108,7 @@ int indexDe(const TReleveFraisPaiements &r, const QString &libelle)
 QStringList resume(const TReleveFraisPaiements &r)
 {
     QStringList l;
-    for (const TLigneReleve &x : r.Lignes())
+    for (const TLigneReleveFrais &x : r.Lignes())
         l << QStringList{genre(x.Genre), x.Libelle, x.Mois, montant(x.Cout), montant(x.Recu), marque(x.Marque)}.join('|');
     return l;
 }
@@ -178,7 +178,7 @@ private slots:
         TReleveFraisPaiements r;
         r.Construit(e.eleve(eleve));
         QCOMPARE(r.NbLignes(), eleve == 1 ? 14 : eleve == 3 ? 4 : 3);
-        const TLigneReleve &l = r.Lignes().at(std::size_t(index));
+        const TLigneReleveFrais &l = r.Lignes().at(std::size_t(index));
         QTEST(genre(l.Genre), "genre");
         QTEST(objet(l), "objet");
         QTEST(l.Libelle, "libelle");
@@ -188,7 +188,7 @@ private slots:
         QTEST(marque(l.Marque), "marque");
         QTEST(l.Previsionnel, "previsionnel");
         QTEST(l.Famille, "famille");
-        if (l.Genre == TGenreLigneReleve::Services)
+        if (l.Genre == TGenreLigneReleveFrais::Services)
             QCOMPARE(l.Paiement->TYPE_PAIEMENT, l.Marque == TMarquePaye::Paye ? 7 : 0);
     }
 
@@ -216,8 +216,8 @@ private slots:
         TReleveFraisPaiements r;
         r.Construit(el);
         const TSoldeEleve s = SoldeEleve(*el);
-        const TLigneReleve &total = r.Lignes().at(r.Lignes().size() - 2);
-        const TLigneReleve &balance = r.Lignes().back();
+        const TLigneReleveFrais &total = r.Lignes().at(r.Lignes().size() - 2);
+        const TLigneReleveFrais &balance = r.Lignes().back();
         QCOMPARE(total.Cout, std::optional<TMoney>(s.CalculTotalDu()));
         QCOMPARE(total.Recu, std::optional<TMoney>(s.CalculTotalVerse()));
         QTEST(r.Solde().ToText(4), "solde");
@@ -334,7 +334,7 @@ private slots:
         const int i = indexDe(r, QStringLiteral("Services du mois d'octobre"));
         QVERIFY(r.BasculePaye(i));
         QCOMPARE(e.paiements(1, 10), QStringList{"13,0000 type 7 2025/2025"});
-        const TLigneReleve &l = r.Lignes().at(std::size_t(i));
+        const TLigneReleveFrais &l = r.Lignes().at(std::size_t(i));
         QCOMPARE(l.Marque, TMarquePaye::Paye);
         QCOMPARE(l.Recu, std::optional<TMoney>(eur("13")));
         QCOMPARE(l.Paiement, e.g.Paiements->TrouvePaiementServices(1, 10));
@@ -365,7 +365,7 @@ private slots:
         e.g.Presences->Add(repas);
         QVERIFY(r.BasculePaye(i));
         QCOMPARE(e.paiements(1, 1), QStringList{"6,5000 type 7 2025/2025"});
-        const TLigneReleve &l = r.Lignes().at(std::size_t(i));
+        const TLigneReleveFrais &l = r.Lignes().at(std::size_t(i));
         QCOMPARE(l.Cout, std::optional<TMoney>(eur("6,50")));
         QCOMPARE(l.Recu, std::optional<TMoney>(eur("6,50")));
         QCOMPARE(SoldeEleve(*marie).CalculResteServicesMois(1, N), TMoney());

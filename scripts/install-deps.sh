@@ -10,9 +10,11 @@ PACKAGES=(
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev
   libzint-dev libcurl4-openssl-dev libsodium-dev
   libbenchmark-dev
-  poppler-utils
+  poppler-utils python3-pyftpdlib
+  cups-daemon cups-client
   fonts-crosextra-carlito fonts-liberation fonts-wine fonts-dejavu-core
   xauth xvfb
+  breeze-icon-theme
 )
 
 missing=()

@@ -53,7 +53,7 @@ QString modele()
     {
         TDataModule1 module;
         module.OuvreBase(hote, c, TestDatabase::Utilisateur(), TestDatabase::MotDePasse(), false);
-        const QList<TScriptError> erreurs = Schema::PrepareBase(module, true);
+        const QList<TScriptError> erreurs = module.ErreursPreparation();
         for (const TScriptError &e : erreurs)
             qWarning("Schema statement %d failed: %s", e.Index, qPrintable(e.Message));
         if (!erreurs.isEmpty())
@@ -67,6 +67,18 @@ QString modele()
 } // namespace
 
 bool TestDatabase::ModeServeur() { return !qgetenv("SCOLARO_TEST_SERVER").isEmpty(); }
+QString TestDatabase::HoteTest() { return ModeServeur() ? envOr("SCOLARO_TEST_SERVER", QString()) : QString(); }
+
+QString TestDatabase::CreeBaseVide()
+{
+    const QString chemin =
+        dossierPartage() + QStringLiteral("/vide-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128));
+    QString erreur;
+    if (!FirebirdCreation::CreeBase(HoteTest(), chemin, Utilisateur(), MotDePasse(), &erreur))
+        qFatal("Cannot create the empty database %s: %s", qPrintable(chemin), qPrintable(erreur));
+    rendPartage(chemin);
+    return chemin;
+}
 QString TestDatabase::Utilisateur() { return envOr("SCOLARO_TEST_USER", QStringLiteral("SYSDBA")); }
 QString TestDatabase::MotDePasse() { return envOr("SCOLARO_TEST_PASSWORD", QStringLiteral("masterkey")); }
 

@@ -25,6 +25,11 @@ public:
     static QString Utilisateur();
     static QString MotDePasse();
     static bool ModeServeur();
+    // The host the test databases are on ("" when embedded).
+    static QString HoteTest();
+    // A new database without any table, beside the test databases (on the
+    // server in server mode); its path (the caller removes the file).
+    static QString CreeBaseVide();
     // Another workstation on the same database: its own module and connection.
     std::unique_ptr<TDataModule1> AutrePoste() const;
     // A folder for the test's own files.

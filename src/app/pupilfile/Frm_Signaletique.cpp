@@ -1,7 +1,10 @@
 #include "app/pupilfile/Frm_Signaletique.h"
 
+#include "app/pupilfile/DocumentsIdentification.h"
+#include "app/pupilfile/DocumentsSignaletique.h"
 #include "app/pupilfile/Frm_AttributionCompte.h"
 #include "app/pupilfile/PageSignaletique.h"
+#include "app/reports/Rapport.h"
 #include "app/shell/DataRessources.h"
 #include "app/shell/LiaisonAssistant.h"
 #include "app/shell/Messages.h"
@@ -74,6 +77,7 @@ TFrmSignaletique::TFrmSignaletique(QWidget *parent) : TFrmTravail(parent)
 {
     setObjectName(QStringLiteral("FrmSignaletique"));
     ExecuteAttributionCompte = [](TFrmAttributionCompte &f) { return f.exec(); };
+    AfficheApercu = [](TRapport &rapport) { rapport.Affiche(); };
     ChoisitFichierPhoto = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Photo de l'élève"), QString(),
                                             QStringLiteral("JPG (*.jpg);;JPEG (*.jpeg)"));
@@ -105,6 +109,7 @@ TFrmSignaletique::TFrmSignaletique(QWidget *parent) : TFrmTravail(parent)
         GlobalVar().Presences->InstalleServicesDefaut();
 
     // The other pages and the documents, each from its own unit:
+    AjouteDocumentsIdentification(*this);
 }
 
 TFrmSignaletique::~TFrmSignaletique() { QuitteListeFormes(); }
@@ -125,9 +130,19 @@ void TFrmSignaletique::AjoutePage(TPageSignaletique *page)
 
 void TFrmSignaletique::AjouteDocument(TDocumentSignaletique document)
 {
+    // A title has one builder: the last one given.
+    std::erase_if(m_documents, [&document](const TDocumentSignaletique &d) { return d.Titre == document.Titre; });
     auto apres = std::upper_bound(m_documents.begin(), m_documents.end(), document.Place,
                                   [](int place, const TDocumentSignaletique &d) { return place < d.Place; });
     m_documents.insert(apres, std::move(document));
+}
+
+void TFrmSignaletique::AjouteDocument(const QString &titre, TConstructeurDocument construit)
+{
+    const int place = DocumentSignaletique::Place(titre);
+    if (place < 0)
+        return;
+    AjouteDocument({place, titre, DocumentSignaletique::Liste().at(place).Periode, std::move(construit)});
 }
 
 void TFrmSignaletique::ServicesModifies()
@@ -182,13 +197,18 @@ void TFrmSignaletique::MsgImprimer()
 
 void TFrmSignaletique::TraiteResultatImpression(const TPrintWizardResult &resultat)
 {
-    if (resultat.DocumentIndex < 0 || resultat.DocumentIndex >= int(m_documents.size()))
+    // The chosen title, as offered, names the builder: never its position
+    // among the documents built so far.
+    if (resultat.DocumentIndex < 0 || resultat.DocumentIndex >= TitresDocuments.size())
         return;
-    const TDocumentSignaletique &document = m_documents.at(std::size_t(resultat.DocumentIndex));
-    if (!document.Construit)
+    const QString &titre = TitresDocuments.at(resultat.DocumentIndex);
+    auto document = std::find_if(m_documents.begin(), m_documents.end(),
+                                 [&titre](const TDocumentSignaletique &d) { return d.Titre == titre; });
+    if (document == m_documents.end() || !document->Construit)
         return;
+    const TConstructeurDocument construit = document->Construit;
     try {
-        document.Construit(*this, ElevesDuResultat(resultat), resultat.PeriodStart, resultat.PeriodEnd);
+        construit(*this, ElevesDuResultat(resultat), resultat.PeriodStart, resultat.PeriodEnd);
     } catch (const EScolaro &e) {
         erreur(e);
     }

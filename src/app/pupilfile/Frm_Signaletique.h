@@ -40,9 +40,15 @@
 //   shared pupils, struck-off pupils included) and the chosen period. A unit
 //   of documents adds its own with one line in the constructor of the screen,
 //   e.g. AjouteDocumentsIdentification(*this), a function of that unit that
-//   calls AjouteDocument for each document: its place in the list (0 to 15),
-//   title, whether it takes a period, builder. Documents are offered in the
-//   order of their places; with none the print command does nothing.
+//   calls AjouteDocument(title, builder) for each document, the title one of
+//   the print list's (DocumentsSignaletique.h), which gives its place and
+//   whether it takes a period. Documents are offered in the order of their
+//   places; the answer is dispatched on the chosen title, so a title without
+//   a builder (or unknown) does nothing; with no document at all the print
+//   command does nothing.
+//   A builder works in a TConstructionDocument (ConstructionDocument.h): the
+//   template, the data tree, the variables, the preview, all freed on every
+//   path. The preview goes through AfficheApercu, which the tests replace.
 #include "app/shell/Frm_Travail.h"
 
 #include <QDate>
@@ -67,15 +73,19 @@ class TFrmSignaletique;
 class TNoeudRapport;
 class TPageSignaletique;
 
+class TRapport;
+
+// What builds a document: the screen, the chosen pupils, the chosen period.
+using TConstructeurDocument = std::function<void(TFrmSignaletique &ecran, const QList<TEleve *> &eleves,
+                                                 const QDate &debut, const QDate &fin)>;
+
 // A document of the print list and what builds it.
 struct TDocumentSignaletique
 {
     int Place = 0;        // position in the full list, 0 to 15
     QString Titre;
     bool Periode = false; // offered with a period
-    std::function<void(TFrmSignaletique &ecran, const QList<TEleve *> &eleves, const QDate &debut,
-                       const QDate &fin)>
-        Construit;
+    TConstructeurDocument Construit;
 };
 
 class TFrmSignaletique : public TFrmTravail
@@ -88,6 +98,9 @@ public:
     // ---- pages and documents (see above)
     void AjoutePage(TPageSignaletique *page);
     void AjouteDocument(TDocumentSignaletique document);
+    // A document of the print list by its title (its place and period from the
+    // list); a title given again replaces its builder.
+    void AjouteDocument(const QString &titre, TConstructeurDocument construit);
     // Tells every page that the care amounts may have changed.
     void ServicesModifies();
     const std::vector<TPageSignaletique *> &Pages() const { return m_pages; }
@@ -140,6 +153,8 @@ public:
     // result), the photo file (empty when none chosen).
     std::function<int(TFrmAttributionCompte &)> ExecuteAttributionCompte;
     std::function<QString()> ChoisitFichierPhoto;
+    // Shows a built document (by default its preview, which returns when closed).
+    std::function<void(TRapport &)> AfficheApercu;
 
     TBandeauTitre *Bandeau = nullptr;
     QTabWidget *AdvOfficePager1 = nullptr;

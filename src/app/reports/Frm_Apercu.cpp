@@ -1,5 +1,7 @@
 #include "app/reports/Frm_Apercu.h"
 
+#include "app/reports/ImprimanteEtiquettes.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -48,6 +50,9 @@ void TFrmApercu::Imprimer()
     QPrintDialog dialogue(m_imprimante.get(), this);
     if (dialogue.exec() != QDialog::Accepted)
         return;
+    // As in the rest of the program, the printer chosen here is the one in use
+    // from now on (the pupil labels print on it).
+    Etiquettes::FixeImprimanteCourante(m_imprimante->printerName());
     const bool plage = m_imprimante->printRange() == QPrinter::PageRange;
     if (!Rapport::Imprime(m_document, *m_imprimante, plage ? m_imprimante->fromPage() : 1, plage ? m_imprimante->toPage() : 0))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("L'impression n'a pas pu être lancée."));
@@ -56,10 +61,7 @@ void TFrmApercu::Imprimer()
 
 void TFrmApercu::ExporterPdf()
 {
-    QString nom = m_nomFichier;
-    for (QChar &c : nom)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c))
-            c = QLatin1Char('-');
+    const QString nom = Rapport::NomFichierPropre(m_nomFichier);
     const QString chemin = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"),
                                                         QDir::home().filePath(nom + QStringLiteral(".pdf")),
                                                         QStringLiteral("Documents PDF (*.pdf)"));

@@ -1,5 +1,7 @@
 #include "app/reports/Frm_PrintWizard.h"
 
+#include "app/shell/DataRessources.h"
+#include "app/ui/DialogHelpers.h"
 #include "core/toolbox/ToolBox.h"
 #include "core/platform/Horloge.h"
 
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -56,11 +57,18 @@ TFrmPrintWizard::TFrmPrintWizard(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Assistant d'impression"));
     setStyleSheet(QStringLiteral("QDialog { background-color: rgb(218, 228, 243); }"));
     auto *principal = new QVBoxLayout(this);
+    auto *entete = new QHBoxLayout;
     auto *titre = new QLabel(QStringLiteral("<b>Assistant d'impression de documents et de rapports</b><br>"
                                             "Cet assistant vous permet d'imprimer les documents relatifs au module "
                                             "actuellement sélectionné."));
     titre->setWordWrap(true);
-    principal->addWidget(titre);
+    entete->addWidget(titre, 1);
+    imgEntete = new QLabel;
+    imgEntete->setObjectName(QStringLiteral("imgEntete"));
+    if (TDataRessources *images = TDataRessources::Instance())
+        imgEntete->setPixmap(images->PngImageList48.Icon(QStringLiteral("assistant")).pixmap(48, 48));
+    entete->addWidget(imgEntete);
+    principal->addLayout(entete);
     m_pages = new QStackedWidget;
     m_pages->addWidget(CreePageDocuments());
     m_pages->addWidget(CreePagePersonnes());
@@ -83,7 +91,7 @@ TFrmPrintWizard::TFrmPrintWizard(QWidget *parent) : QDialog(parent)
     connect(btnImprimer, &QPushButton::clicked, this, [this] { KWizard1FinishButtonClick(); });
     connect(btnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
 
-    Avertissement = [this](const QString &texte) { QMessageBox::warning(this, windowTitle(), texte); };
+    Avertissement = [](const QString &texte) { ShowWarning(texte); };
     resize(620, 480);
 }
 
@@ -135,10 +143,11 @@ QWidget *TFrmPrintWizard::CreePagePersonnes()
     g->addLayout(petits, 3, 2);
     LstEleve = CreeListe({QStringLiteral("Nom de l'élève"), QStringLiteral("Classe"), QStringLiteral("Implantation")}, {200, 200, 160});
     LstClasse = CreeListe({QStringLiteral("Nom de la classe"), QStringLiteral("Implantation")}, {250, 300});
+    // One place for both lists: only one shows at a time, and it takes the
+    // whole height left on the page.
     g->addWidget(LstEleve, 4, 0, 1, 3);
-    g->addWidget(LstClasse, 5, 0, 1, 3);
+    g->addWidget(LstClasse, 4, 0, 1, 3);
     g->setRowStretch(4, 1);
-    g->setRowStretch(5, 1);
     LstEleve->hide();
     LstClasse->hide();
     btnToutSelectionner->hide();
@@ -213,6 +222,12 @@ void TFrmPrintWizard::ChargeDonnees(const TPrintWizardDonnees &donnees)
     LstEleve->setSortingEnabled(true);
 }
 
+void TFrmPrintWizard::FixeCourants(int eleve, const QString &classe)
+{
+    m_donnees.EleveCourant = eleve;
+    m_donnees.ClasseCourante = classe;
+}
+
 void TFrmPrintWizard::RemplitMois()
 {
     static const char *const noms[10] = {"Septembre", "Octobre", "Novembre", "Décembre", "Janvier",
@@ -275,6 +290,8 @@ void TFrmPrintWizard::Prepare(const TPrintWizardRequest &requete)
         ChoixRapportClick();
     }
 
+    // The choice left from the previous request stays, unless it can no
+    // longer be made (no current pupil or class now).
     QRadioButton *choix[4] = {RbEleve, rbClasse, rbEleves, rbClasses};
     bool coche = false;
     for (QRadioButton *r : choix)

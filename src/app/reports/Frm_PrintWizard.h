@@ -27,14 +27,20 @@ public:
 
     // The pupils and classes of the loaded school year; refills both lists (their
     // check marks are lost, since they named the previous year's pupils).
+    // Called once per school-year load only: between two loads the user's
+    // marks stay from one request to the next.
     void ChargeDonnees(const TPrintWizardDonnees &donnees);
+    // The current pupil (ID, -1 for none) and class (key, empty for none) at
+    // the moment of a request; the lists are left as they are.
+    void FixeCourants(int eleve, const QString &classe);
 
     // Message 6033: prepares the pages and shows the wizard modally.
     void MsgAssistantImpression(const TPrintWizardRequest &requete);
     // The same preparation without showing (tests, and MsgAssistantImpression).
     void Prepare(const TPrintWizardRequest &requete);
 
-    // Warnings; a test may record them instead of opening a box.
+    // Warnings, through the program's warning dialog; a test may record them
+    // instead.
     std::function<void(const QString &)> Avertissement;
 
     // Finish button ("&Imprimer"): checks the choice and delivers the result to
@@ -56,6 +62,7 @@ public:
     QDateEdit *dtDebut, *dtFin;
     QPushButton *btnPrecedent, *btnSuivant, *btnImprimer, *btnAnnuler;
     QToolButton *btnToutSelectionner, *btnRienSelectionner;
+    QLabel *imgEntete; // the header picture
 
 signals:
     void ResultatLivre(QObject *demandeur, const TPrintWizardResult &resultat);

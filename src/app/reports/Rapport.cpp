@@ -70,7 +70,7 @@ void TRapport::FixeProprietesPdf(const QString &auteur, const QString &sujet, co
 {
     m_pdf.Auteur = auteur;
     m_pdf.Sujet = sujet;
-    m_nomFichier = nomFichier;
+    m_nomFichier = Rapport::NomFichierPropre(nomFichier);
 }
 
 QString TRapport::DonneValeurColonne(const TNoeudRapport *ligne, int position) const

@@ -1,5 +1,6 @@
 #include "app/shell/Application.h"
 
+#include "core/db/CreationBase.h"
 #include "core/db/DatabaseConnector.h"
 #include "app/shell/DataRessources.h"
 #include "app/shell/EcransProgramme.h"
@@ -8,11 +9,15 @@
 #include "app/ui/DialogHelpers.h"
 #include "app/ui/InteractionFenetres.h"
 #include "core/platform/Interaction.h"
+#include "core/platform/SignauxArret.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QLocale>
 #include <QScreen>
+#include <QTextStream>
 #include <QTimer>
 
 TFabriquePrintWizard &FabriquePrintWizard()
@@ -42,9 +47,47 @@ void programmeCapture(TFrmMain &fenetre)
 }
 } // namespace
 
+namespace {
+// A stop asked by the system closes the window as the user would: first the
+// dialogs open on top of it (each as if closed without a button), once their
+// callers have gone on, then the window itself through its normal closing.
+void fermeSurDemande(QPointer<TFrmMain> fenetre)
+{
+    if (!fenetre)
+        return;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialogue = qobject_cast<QDialog *>(modal))
+            dialogue->done(QDialog::Rejected);
+        else
+            modal->close();
+        QTimer::singleShot(20, fenetre, [fenetre] { fermeSurDemande(fenetre); });
+        return;
+    }
+    fenetre->close();
+}
+
+// "scolaro --creer-base": no window, what was done on the standard output,
+// a refusal on the error output.
+int creeBase(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const CreationBase::TCompteRendu r = CreationBase::CreeBaseConfiguree();
+    QTextStream(r.Code == 0 ? stdout : stderr) << r.Texte << Qt::endl;
+    return r.Code;
+}
+} // namespace
+
 int LanceApplication(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], CreationBase::Option) == 0)
+            return creeBase(argc, argv);
     QApplication app(argc, argv);
+    // Before the first connection (see SignauxArret.h).
+    TSignauxArret arret;
+    bool arretDemande = false;
     QApplication::setApplicationName(QStringLiteral("Gestion des Scolaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gestion des Scolaro"));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::Belgium));
@@ -58,6 +101,10 @@ int LanceApplication(int argc, char **argv)
         TDataModule1 module;
         TDataRessources ressources;
         TFrmMain fenetre(module);
+        QObject::connect(&arret, &TSignauxArret::ArretDemande, &fenetre, [&fenetre, &arretDemande] {
+            arretDemande = true;
+            fermeSurDemande(&fenetre);
+        });
         std::unique_ptr<QObject> assistant;
         if (FabriquePrintWizard())
             assistant = FabriquePrintWizard()(fenetre);
@@ -66,8 +113,9 @@ int LanceApplication(int argc, char **argv)
         if (QScreen *ecran = QGuiApplication::primaryScreen())
             fenetre.setGeometry(ecran->availableGeometry());
         fenetre.showMaximized();
-        // Ending asked during the start-up (no server name, connection given up).
-        if (!Interaction::TerminaisonDemandee())
+        // Ending asked during the start-up (no server name, connection given
+        // up, a stop asked by the system).
+        if (!Interaction::TerminaisonDemandee() && !arretDemande)
             code = app.exec();
         fenetre.FormClose();
     }

@@ -26,6 +26,14 @@ void TFrmMain::AjouteProfesseur()
             "Chargez d'abord une année scolaire."));
         return;
     }
+    if (GlobalVar().AnneeScolaire <= 0) {
+        // The start-up could not read it: a year chosen from the menu is not
+        // the current one a teacher belongs to.
+        Interaction::Courante().Message(QStringLiteral(
+            "L'année scolaire en cours (paramètre 27) n'a pas pu être lue au démarrage : un professeur ne "
+            "peut pas être ajouté. Corrigez ce paramètre, puis redémarrez le programme."));
+        return;
+    }
     TFrmAjoutProfesseur dialogue(this);
     const int r = ExecuteAjoutProfesseur ? ExecuteAjoutProfesseur(dialogue) : dialogue.exec();
     if (r != QDialog::Accepted)

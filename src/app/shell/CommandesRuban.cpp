@@ -7,6 +7,10 @@
 const QList<TCommandeRuban> &CommandesRuban()
 {
     using A = TApresCommande;
+    // The last column, when present, says the screen needs no loaded school
+    // year: the care tariffs and the settings are not bound to one (the
+    // settings screen is where an unreadable school year is put right), and
+    // the tablet's screens work offline, the transfer going online itself.
     static const QList<TCommandeRuban> table = {
         {QStringLiteral("AdvGlowButton2"), QStringLiteral("TFrmSignaletique"), true, MASQUE_IMPRESSION, A::DiffuseEleve},
         {QStringLiteral("AdvGlowButton7"), QStringLiteral("TFrmRecapitulatif"), false, MASQUE_IMPRESSION, A::Activation},
@@ -19,11 +23,11 @@ const QList<TCommandeRuban> &CommandesRuban()
         {QStringLiteral("AdvGlowButton8"), QStringLiteral("TFrmImport"), false, MASQUE_AUCUN, A::Rien},
         {QStringLiteral("AdvGlowButton16"), QStringLiteral("TFrmListeFrais"), false, MASQUE_EDITION, A::Rien},
         {QStringLiteral("AdvGlowButton3"), QStringLiteral("TFrmMonEcole"), false, MASQUE_GARDE, A::Rien},
-        {QStringLiteral("AdvGlowButton5"), QStringLiteral("TFrmParametresGarderies"), false, MASQUE_EDITION, A::Rien},
-        {QStringLiteral("AdvGlowButton6"), QStringLiteral("TFrmParametres"), false, MASQUE_GARDE, A::Rien},
+        {QStringLiteral("AdvGlowButton5"), QStringLiteral("TFrmParametresGarderies"), false, MASQUE_EDITION, A::Rien, false},
+        {QStringLiteral("AdvGlowButton6"), QStringLiteral("TFrmParametres"), false, MASQUE_GARDE, A::Rien, false},
         {QStringLiteral("btnActivites"), QStringLiteral("TFrmActivites"), false, MASQUE_EDITION, A::Rien},
-        {QStringLiteral("btnTransfertRepas"), QStringLiteral("TFrmTransfertRepas"), false, MASQUE_GARDE, A::Synchronise},
-        {QStringLiteral("btnReservationTablette"), QStringLiteral("TFrmPresenceRepas"), false, MASQUE_GARDE, A::Rien},
+        {QStringLiteral("btnTransfertRepas"), QStringLiteral("TFrmTransfertRepas"), false, MASQUE_GARDE, A::Synchronise, false},
+        {QStringLiteral("btnReservationTablette"), QStringLiteral("TFrmPresenceRepas"), false, MASQUE_GARDE, A::Rien, false},
         {QStringLiteral("btnCompteEleve"), QStringLiteral("TFrmCompteEleve"), false, MASQUE_AUCUN, A::Rien},
         {QStringLiteral("btnReservation2"), QStringLiteral("TFrmReservation2"), false, MASQUE_IMPRESSION, A::Rien},
         {QStringLiteral("btn"), QStringLiteral("TFrmCuisine2"), false, MASQUE_IMPRESSION, A::Rien},

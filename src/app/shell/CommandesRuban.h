@@ -30,6 +30,9 @@ struct TCommandeRuban
     bool ArbreVisible = false;
     int Masque = MASQUE_GARDE;
     TApresCommande Apres = TApresCommande::Rien;
+    // The screen works on the loaded school year: without one (its setting
+    // unreadable, its load failed) the command stays disabled.
+    bool AnneeRequise = true;
 };
 
 // Every command that hosts a screen, in ribbon order.

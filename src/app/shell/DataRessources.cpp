@@ -20,13 +20,14 @@ TDataRessources::TDataRessources(QObject *parent) : QObject(parent)
 {
     initialiseImages();
     const QDir dossier(QStringLiteral(":/app/icons"));
-    // Alphabetical order, the same in the three lists.
-    for (const QString &fichier : dossier.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
-        const QPixmap image(dossier.filePath(fichier));
+    // Alphabetical order, the same in the three lists. The drawings are
+    // scalable: each list gets them drawn at its own size, not scaled down
+    // from a larger picture.
+    for (const QString &fichier : dossier.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name)) {
+        const QIcon dessin(dossier.filePath(fichier));
         const QString nom = fichier.chopped(4);
-        PngImageList16.Add(nom, image);
-        PngImageList32.Add(nom, image);
-        PngImageList48.Add(nom, image);
+        for (TImageList *liste : {&PngImageList16, &PngImageList32, &PngImageList48})
+            liste->Add(nom, dessin.pixmap(liste->Size(), liste->Size()));
     }
     if (!g_instance)
         g_instance = this;

@@ -1,5 +1,7 @@
 #include "app/shell/EcransProgramme.h"
 
+#include "app/finance/Frm_Presences.h"
+#include "app/finance/Frm_Recapitulatif.h"
 #include "app/pupilfile/Frm_Signaletique.h"
 #include "app/shell/CommandesRuban.h"
 
@@ -10,4 +12,6 @@
 void EnregistreEcransProgramme()
 {
     EnregistreEcran<TFrmSignaletique>(QStringLiteral("AdvGlowButton2")); // Élèves
+    EnregistreEcran<TFrmRecapitulatif>(QStringLiteral("AdvGlowButton7")); // Statistiques
+    EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));    // Présences
 }

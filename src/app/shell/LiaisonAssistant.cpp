@@ -25,8 +25,10 @@ public:
 
     void MsgAssistantImpression(const TPrintWizardRequest &requete) override
     {
-        // The current pupil and class are those of the moment of the request.
-        m_assistant->ChargeDonnees(DonneesAssistant(GlobalVar()));
+        // The current pupil and class are those of the moment of the request;
+        // the lists, with the user's marks, stay as the last year load left them.
+        m_assistant->FixeCourants(GlobalVar().EleveCourant ? GlobalVar().EleveCourant->ID : -1,
+                                  CleClasse(GlobalVar().ClasseCourante));
         m_assistant->MsgAssistantImpression(requete);
     }
 

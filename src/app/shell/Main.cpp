@@ -147,8 +147,10 @@ void TFrmMain::construitPanneaux()
     btnAnneeScolaire = new QPushButton(PanAnneeScolaire);
     btnAnneeScolaire->setObjectName(QStringLiteral("btnAnneeScolaire"));
     btnAnneeScolaire->setFixedHeight(41);
-    btnAnneeScolaire->setIcon(icone(QStringLiteral("annee")));
+    btnAnneeScolaire->setIcon(icone(QStringLiteral("annee"), 32));
     btnAnneeScolaire->setIconSize(QSize(32, 32));
+    // Until a school year is loaded (the start-up loads the current one).
+    btnAnneeScolaire->setText(QStringLiteral("Aucune année chargée"));
     annee->addWidget(btnAnneeScolaire);
     arbre->addWidget(PanAnneeScolaire);
 
@@ -167,7 +169,8 @@ void TFrmMain::construitPanneaux()
     recherche->setSpacing(2);
     btnRecherche = new QToolButton(PanRecherche);
     btnRecherche->setObjectName(QStringLiteral("btnRecherche"));
-    btnRecherche->setIcon(icone(QStringLiteral("recherche")));
+    btnRecherche->setIcon(icone(QStringLiteral("recherche"), 16));
+    btnRecherche->setIconSize(QSize(16, 16));
     btnRecherche->setAutoRaise(true);
     recherche->addWidget(btnRecherche);
     edSearch = new QLineEdit(PanRecherche);

@@ -24,6 +24,7 @@ class TFrmAjoutProfesseur;
 class QToolButton;
 class QVBoxLayout;
 class TDataModule1;
+struct TCommandeRuban;
 class TDataRessources;
 class TFrmMain;
 class TRibbon;
@@ -108,8 +109,13 @@ public:
     // Runs the ribbon command of that button: hosts its screen, applies the
     // tree and the mask, then what the command does afterwards.
     void ExecuteCommande(const QString &bouton);
-    // Enables each command that has a screen (and is not disabled by the mode).
+    // Enables each command that has a screen, is not disabled by the mode and
+    // has the loaded school year it needs.
     void ActualiseCommandes();
+    bool CommandePossible(const TCommandeRuban &commande) const;
+    // The school year whose collections are loaded; 0 before the first
+    // successful load.
+    int AnneeChargee() const { return m_anneeChargee; }
     void DesactiveCommande(QToolButton *bouton);
     TFrmTravail *EcranCourant() const { return m_ecran.data(); }
     // Writes the field being edited, then closes and frees the hosted screen.
@@ -217,6 +223,11 @@ private:
     void selectionne(QTreeWidgetItem *node);
     bool chercheDepuis(QTreeWidgetItem *depart);
     void montreErreur(const QString &message);
+    // The tabs of the start-up's mode: the older canteen page hidden, the
+    // tablet layout or the tablet page hidden.
+    void appliqueDisposition();
+    // The statements of the upgrade that failed for a real reason, once per run.
+    void signaleMiseAJour();
     // The exit notification, unless the focused control belongs to the hosted
     // screen about to close (which writes it itself).
     void ecritChampHorsEcran();
@@ -225,6 +236,8 @@ private:
     bool m_demarre = false;
     bool m_parametresCharges = false;
     bool m_ferme = false;
+    bool m_miseAJourSignalee = false;
+    int m_anneeChargee = 0;
     QPointer<TFrmTravail> m_ecran;
     QSet<QToolButton *> m_desactivees;
 };

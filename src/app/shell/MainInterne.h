@@ -6,10 +6,14 @@
 #include <QString>
 
 namespace MainInterne {
-// An image of the 48-pixel list, or none before the image module exists.
-inline QIcon icone(const QString &nom)
+// An image of the list of that size (16, 32 or 48 pixels), or none before the
+// image module exists.
+inline QIcon icone(const QString &nom, int taille = 48)
 {
     TDataRessources *r = TDataRessources::Instance();
-    return r ? r->PngImageList48.Icon(nom) : QIcon();
+    if (!r)
+        return QIcon();
+    const TImageList &liste = taille <= 16 ? r->PngImageList16 : taille <= 32 ? r->PngImageList32 : r->PngImageList48;
+    return liste.Icon(nom);
 }
 } // namespace MainInterne

@@ -19,6 +19,8 @@ bool TFrmMain::ChargeAnneeScolaire(int annee)
 {
     if (CrochetsDemarrage().ChargeAnneeScolaire) {
         CrochetsDemarrage().ChargeAnneeScolaire(*this, annee);
+        m_anneeChargee = annee;
+        ActualiseCommandes();
         return true;
     }
     ChargementEnCours = true;
@@ -38,6 +40,7 @@ bool TFrmMain::ChargeAnneeScolaire(int annee)
         tvEleve->setUpdatesEnabled(true);
         for (int a = 2015; a <= 2018; ++a)
             ActionAnnee(a)->setChecked(a == annee);
+        m_anneeChargee = annee;
         reussi = true;
     } catch (const EScolaro &e) {
         tvEleve->setUpdatesEnabled(true);
@@ -47,6 +50,7 @@ bool TFrmMain::ChargeAnneeScolaire(int annee)
         montreErreur(QString::fromUtf8(e.what()));
     }
     ChargementEnCours = false;
+    ActualiseCommandes();
     emit AnneeScolaireChargee();
     return reussi;
 }

@@ -5,7 +5,9 @@
 
 #include "app/shell/Ribbon.h"
 #include "app/ui/DialogHelpers.h"
+#include "core/db/CreationBase.h"
 #include "core/db/DatabaseConnector.h"
+#include "core/db/Schema.h"
 #include "core/model/Classe_Parametre.h"
 #include "core/model/Kalistra_Global.h"
 #include "core/platform/Exceptions.h"
@@ -48,6 +50,19 @@ const QString kDetailsConnexion =
                    "3. Les paramètres réseau de votre ordinateur sont corrects")
     + QStringLiteral("\r\n") + QStringLiteral("Actions:<BR>")
     + QStringLiteral("<A href=\"A\">Cliquez ici afin de modifier le nom du serveur de données.</A>");
+
+// The server answered, but has no database of that name: it is to be created.
+QString detailsBaseAbsente(const QString &base)
+{
+    return QStringLiteral("La base de données « %1 » n'existe pas sur ce serveur.<BR>"
+                          "Pour la créer avec tout son schéma, lancez une fois la commande "
+                          "<b>scolaro %2</b> sur un poste configuré pour ce serveur "
+                          "(l'utilisateur de la configuration doit avoir le droit de créer des bases "
+                          "de données), puis cliquez sur « Réessayer ».")
+               .arg(base.toHtmlEscaped(), QLatin1String(CreationBase::Option))
+           + QStringLiteral("\r\n") + QStringLiteral("Actions:<BR>")
+           + QStringLiteral("<A href=\"A\">Cliquez ici afin de modifier le nom du serveur de données.</A>");
+}
 } // namespace
 
 TCrochetsDemarrage CrochetsStandard()
@@ -120,6 +135,7 @@ void TFrmMain::Initialise()
     if (!m_module.EstConnecte())
         return;
 
+    signaleMiseAJour();
     LitModeProfesseur();
     LitTablette();
     static bool bulles = false;
@@ -131,31 +147,57 @@ void TFrmMain::Initialise()
         return;
 
     TCrochetsDemarrage &c = CrochetsDemarrage();
+    // Each step that fails is told in the standard error box. Without the
+    // settings or the school year nothing of a year is loaded: the window
+    // stays with the layout of its mode, the commands of the school year
+    // disabled, until a year is chosen from the year menu.
+    bool charger = false;
     try {
         if (c.ChargeParametres)
             c.ChargeParametres();
         m_parametresCharges = true;
         if (c.AnneeScolaireParametre)
             GlobalVar().AnneeScolaire = c.AnneeScolaireParametre();
-        if (c.ChargeTarifs)
-            c.ChargeTarifs();
-        GlobalVar().DossierTemp = GetTempFolder();
-        if (!c.ModuleRepasActif || !c.ModuleRepasActif())
-            Ribbon->SetTabVisible(pgRepas, false);
-        if (GlobalVar().Tablette) {
-            Ribbon->SetTabVisible(PgEleve, false);
-            Ribbon->SetTabVisible(PgParametre, false);
-            PanTree->hide();
-            Ribbon->SetTabVisible(pgRepas3, true);
-            Ribbon->SetActivePage(pgRepas3);
-        } else {
-            Ribbon->SetTabVisible(pgRepas3, false);
-        }
-        ChargeAnneeScolaire(GlobalVar().AnneeScolaire);
+        charger = true;
     } catch (const EScolaro &e) {
         montreErreur(e.Message());
     } catch (const std::exception &e) {
         montreErreur(QString::fromUtf8(e.what()));
+    }
+    // The tariffs and the temporary folder belong to no school year: a year
+    // chosen later from the menu needs them as the start-up's own would.
+    if (m_parametresCharges) {
+        try {
+            if (c.ChargeTarifs)
+                c.ChargeTarifs();
+            GlobalVar().DossierTemp = GetTempFolder();
+        } catch (const EScolaro &e) {
+            charger = false;
+            montreErreur(e.Message());
+        } catch (const std::exception &e) {
+            charger = false;
+            montreErreur(QString::fromUtf8(e.what()));
+        }
+    }
+    appliqueDisposition();
+    if (charger)
+        ChargeAnneeScolaire(GlobalVar().AnneeScolaire);
+    ActualiseCommandes();
+}
+
+void TFrmMain::appliqueDisposition()
+{
+    const TCrochetsDemarrage &c = CrochetsDemarrage();
+    if (!m_parametresCharges || !c.ModuleRepasActif || !c.ModuleRepasActif())
+        Ribbon->SetTabVisible(pgRepas, false);
+    if (GlobalVar().Tablette) {
+        Ribbon->SetTabVisible(PgEleve, false);
+        Ribbon->SetTabVisible(PgParametre, false);
+        PanTree->hide();
+        Ribbon->SetTabVisible(pgRepas3, true);
+        Ribbon->SetActivePage(pgRepas3);
+    } else {
+        Ribbon->SetTabVisible(pgRepas3, false);
     }
 }
 
@@ -165,13 +207,16 @@ bool TFrmMain::Connecte()
         try {
             m_module.Connect();
             return true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // A local file has no server name: name the file instead of nothing.
             const QString cible = m_module.NomServeur.trimmed().isEmpty() && m_module.EstEmbarque()
                                       ? m_module.CheminBase()
                                       : m_module.NomServeur;
-            const int r = TaskDialog(tdkError, kErreurConnexion, kTexteConnexion + cible,
-                                     kDetailsConnexion,
+            const auto *connexion = dynamic_cast<const EConnexion *>(&e);
+            const QString details = connexion && connexion->BaseAbsente()
+                                        ? detailsBaseAbsente(m_module.CheminBase())
+                                        : kDetailsConnexion;
+            const int r = TaskDialog(tdkError, kErreurConnexion, kTexteConnexion + cible, details,
                                      [this](const QString &) { ModifieServeurClick(); },
                                      {QStringLiteral("Réessayer"), QStringLiteral("Annuler")});
             if (r != kPremierBouton)
@@ -179,6 +224,21 @@ bool TFrmMain::Connecte()
             QCoreApplication::processEvents();
         }
     }
+}
+
+void TFrmMain::signaleMiseAJour()
+{
+    // Told once per run: going online again prepares the database again.
+    const QList<TScriptError> &erreurs = m_module.ErreursPreparation();
+    if (m_miseAJourSignalee || erreurs.isEmpty())
+        return;
+    m_miseAJourSignalee = true;
+    montreErreur(QStringLiteral("La mise à jour de la base de données n'a pas pu exécuter %1 :\n\n%2\n\n"
+                                "Le programme continue, mais ce qui dépend de ces éléments de la base peut "
+                                "échouer. Transmettez ce message à la personne qui s'occupe de la base de données.")
+                     .arg(erreurs.size() == 1 ? QStringLiteral("une instruction")
+                                              : QStringLiteral("%1 instructions").arg(erreurs.size()),
+                          Schema::DecritErreurs(erreurs)));
 }
 
 void TFrmMain::ModifieServeurClick() { m_module.AskServerName(); }

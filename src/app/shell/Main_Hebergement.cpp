@@ -14,11 +14,18 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+bool TFrmMain::CommandePossible(const TCommandeRuban &c) const
+{
+    auto *b = Ribbon->findChild<QToolButton *>(c.Bouton);
+    return b && EcranEnregistre(c.Bouton) != nullptr && !m_desactivees.contains(b)
+           && (!c.AnneeRequise || m_anneeChargee != 0);
+}
+
 void TFrmMain::ActualiseCommandes()
 {
     for (const TCommandeRuban &c : CommandesRuban())
         if (auto *b = Ribbon->findChild<QToolButton *>(c.Bouton))
-            b->setEnabled(EcranEnregistre(c.Bouton) != nullptr && !m_desactivees.contains(b));
+            b->setEnabled(CommandePossible(c));
 }
 
 void TFrmMain::DesactiveCommande(QToolButton *bouton)
@@ -31,7 +38,9 @@ void TFrmMain::ExecuteCommande(const QString &bouton)
 {
     const TCommandeRuban *commande = TrouveCommande(bouton);
     const TEcranEnregistre *inscrit = EcranEnregistre(bouton);
-    if (!commande || !inscrit)
+    // Also when asked by the start-up (teacher and tablet modes): a screen of
+    // the school year is not opened without one.
+    if (!commande || !inscrit || (commande->AnneeRequise && m_anneeChargee == 0))
         return;
     const TEcranEnregistre ecran = *inscrit;
     try {

@@ -118,7 +118,12 @@ QSqlDatabase TDataModule1::ouvreConnexion(const QString &nom) const
         const QString texte = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nom);
-        throw EConnexion(texte);
+        // The driver gives the engine's text only: asked directly, the
+        // engine tells a database missing on the server from other failures.
+        const bool absente = !m_hote.isEmpty()
+                             && FirebirdCreation::EssaieOuvrir(m_hote, m_base, m_utilisateur, m_motDePasse)
+                                    == FirebirdCreation::TRefus::BaseAbsente;
+        throw EConnexion(texte, absente);
     }
     return db;
 }
@@ -131,16 +136,15 @@ void TDataModule1::OuvreBase(const QString &hote, const QString &base, const QSt
     m_base = base;
     m_utilisateur = utilisateur;
     m_motDePasse = motDePasse;
-    bool nouvelle = false;
+    m_erreursPreparation.clear();
     if (creer && hote.isEmpty() && !QFile::exists(base)) {
         QString erreur;
         if (!FirebirdCreation::CreeBase(QString(), base, utilisateur, motDePasse, &erreur))
             throw EConnexion(QStringLiteral("Impossible de créer la base de données « %1 » : %2")
                                  .arg(base, erreur));
-        nouvelle = true;
     }
     ouvreConnexion(m_nomConnexion);
-    Schema::PrepareBase(*this, nouvelle);
+    m_erreursPreparation = Schema::PrepareBase(*this);
 }
 
 QSqlDatabase TDataModule1::Database() const { return QSqlDatabase::database(m_nomConnexion, false); }
@@ -163,7 +167,7 @@ void TDataModule1::Deconnecte()
     }
 }
 
-int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absent)
+int TDataModule1::prendCompteur(const QString &nom, int nombre, QString *erreur, bool *absent)
 {
     *absent = false;
     QSqlDatabase db = QSqlDatabase::contains(m_nomConnexionCompteurs)
@@ -178,8 +182,9 @@ int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absen
         QSqlQuery q(db);
         // Firebird compares texts padded with blanks ("ACTIVITES " = "ACTIVITES"):
         // the length makes the match exact.
-        q.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + 1 "
+        q.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + ? "
                                  "WHERE TABLE_NAME = ? AND CHAR_LENGTH(TABLE_NAME) = ? RETURNING VALEUR"));
+        q.addBindValue(nombre);
         q.addBindValue(nom);
         q.addBindValue(int(nom.size()));
         if (q.exec()) {
@@ -199,11 +204,18 @@ int TDataModule1::prendCompteur(const QString &nom, QString *erreur, bool *absen
 
 int TDataModule1::NextCounter(const QString &nom)
 {
+    return NextCounters(nom, 1);
+}
+
+int TDataModule1::NextCounters(const QString &nom, int nombre)
+{
+    if (nombre < 1)
+        return -1;
     QString erreur;
     bool absent = false;
     int valeur = -1;
     try {
-        valeur = prendCompteur(nom, &erreur, &absent);
+        valeur = prendCompteur(nom, nombre, &erreur, &absent);
     } catch (const EScolaro &e) {
         erreur = e.Message();
     }
@@ -255,4 +267,15 @@ int GetNextCounter(const QString &nom)
         return -1;
     }
     return m->NextCounter(nom);
+}
+
+int GetNextCounters(const QString &nom, int nombre)
+{
+    TDataModule1 *m = TDataModule1::Instance();
+    if (!m) {
+        Interaction::Courante().Message(QStringLiteral("Le compteur de table ") + nom
+                                        + QStringLiteral(" n'existe pas !"));
+        return -1;
+    }
+    return m->NextCounters(nom, nombre);
 }

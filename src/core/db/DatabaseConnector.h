@@ -46,15 +46,22 @@ public:
     // Next key of a counter of COUNTERS, committed at once; -1 when the counter
     // is missing or the database fails (the user has been told).
     int NextCounter(const QString &nom);
+    // Takes nombre consecutive keys in one step; returns the last of them (the
+    // first is the result - nombre + 1), -1 as NextCounter does.
+    int NextCounters(const QString &nom, int nombre);
 
     // Runs the statements one by one, each committed on its own; a failing
     // statement is skipped and reported in the result.
     QList<TScriptError> RunScript(const QStringList &statements);
 
     // Opens a database directly (tests, tools): empty host = local file in-process.
-    // The file is created with the full schema when it is missing and creer is set.
+    // The file is created when it is missing and creer is set. Once open, the
+    // database is prepared (Schema::PrepareBase: base tables when missing, upgrade).
     void OuvreBase(const QString &hote, const QString &base, const QString &utilisateur,
                    const QString &motDePasse, bool creer);
+    // The statements of the last opening's preparation that failed for a real
+    // reason (empty: the database is up to date).
+    const QList<TScriptError> &ErreursPreparation() const { return m_erreursPreparation; }
 
     QSqlDatabase Database() const;
     bool EstConnecte() const;
@@ -66,7 +73,7 @@ public:
 
 private:
     QSqlDatabase ouvreConnexion(const QString &nom) const;
-    int prendCompteur(const QString &nom, QString *erreur, bool *absent);
+    int prendCompteur(const QString &nom, int nombre, QString *erreur, bool *absent);
 
     bool m_nomChoisi = false;
     QString m_hote;
@@ -75,7 +82,9 @@ private:
     QString m_motDePasse;
     QString m_nomConnexion;
     QString m_nomConnexionCompteurs;
+    QList<TScriptError> m_erreursPreparation;
 };
 
-// Shortcut used by the collections.
+// Shortcuts used by the collections.
 int GetNextCounter(const QString &nom);
+int GetNextCounters(const QString &nom, int nombre);

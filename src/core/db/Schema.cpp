@@ -59,37 +59,61 @@ int anneeScolaireDu(const QDate &jour)
 
 namespace Schema {
 
-QStringList ScriptTablesDeBase()
+QList<TTableDeBase> TablesDeBase()
 {
     return {
-        QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(60) NOT NULL, "
-                       "VALEUR INTEGER DEFAULT 0 NOT NULL, "
-                       "CONSTRAINT UQ_COUNTERS_TABLE_NAME UNIQUE (TABLE_NAME))"),
-        QStringLiteral(
-            "CREATE TABLE ELEVES (ELEVE_ID INTEGER NOT NULL, NOM VARCHAR(100), PRENOM VARCHAR(100), "
-            "MATRICULE VARCHAR(40), CLASSE VARCHAR(40), SOUS_CLASSE VARCHAR(20), DATE_NAISSANCE DATE, "
-            "FLG_2E_ENFANT INTEGER, FLG_3E_ENFANT INTEGER, FLG_FACTURE_DETAIL INTEGER, "
-            "NUM_ATTEST_2015 INTEGER, NOM_RESPONSABLE VARCHAR(50), PRENOM_RESPONSABLE VARCHAR(50), "
-            "ADRESSE VARCHAR(200), NUMERO VARCHAR(40), CODE_POSTAL INTEGER, LOCALITE VARCHAR(100), "
-            "NOM_RESPONSABLE2 VARCHAR(50), PRENOM_RESPONSABLE2 VARCHAR(50), ADRESSE2 VARCHAR(200), "
-            "NUMERO2 VARCHAR(40), CODE_POSTAL2 INTEGER, LOCALITE2 VARCHAR(100), "
-            "FLG_IMPOT_RESPONS2 INTEGER, FLG_RADIE INTEGER, NUM_COMPTE VARCHAR(50), "
-            "NOM_TITULAIRE_COMPTE VARCHAR(100), FLG_DOMICILIATION INTEGER, FLG_PARENT_SEPARE INTEGER, "
-            "CONSTRAINT PK_ELEVES PRIMARY KEY (ELEVE_ID))"),
-        QStringLiteral("CREATE TABLE PAIEMENTS (PAIEMENT_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
-                       "TYPE_PAIEMENT INTEGER, MOIS INTEGER, ANNEE INTEGER, MONTANT DECIMAL(10,4), "
-                       "ANNEE_SCOLAIRE INTEGER, CONSTRAINT PK_PAIEMENTS PRIMARY KEY (PAIEMENT_ID))"),
-        QStringLiteral("CREATE TABLE PRESENCES (PRESENCE_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
-                       "TYPE_PRESENCE INTEGER NOT NULL, DATE_RELEVE DATE NOT NULL, HEURE_ENTREE TIME, "
-                       "HEURE_SORTIE TIME, CODE_IMPLANTATION VARCHAR(10), "
-                       "CONSTRAINT PK_PRESENCES PRIMARY KEY (PRESENCE_ID))"),
-        // The year load reads the readings by date range.
-        QStringLiteral("CREATE INDEX INDX_PRESENCES_DATE ON PRESENCES (DATE_RELEVE)"),
-        QStringLiteral("CREATE TABLE PRESENCES_PARTICULIERES (PRESENCEPARTICULIERE_ID INTEGER NOT NULL, "
-                       "ELEVE_ID INTEGER NOT NULL, TYPE_PRESENCE INTEGER NOT NULL, MOIS INTEGER NOT NULL, "
-                       "ANNEE INTEGER NOT NULL, "
-                       "CONSTRAINT PK_PRESENCES_PARTICULIERES PRIMARY KEY (PRESENCEPARTICULIERE_ID))"),
+        {QStringLiteral("COUNTERS"),
+         {QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(60) NOT NULL, "
+                         "VALEUR INTEGER DEFAULT 0 NOT NULL, "
+                         "CONSTRAINT UQ_COUNTERS_TABLE_NAME UNIQUE (TABLE_NAME))")}},
+        {QStringLiteral("ELEVES"),
+         {QStringLiteral(
+             "CREATE TABLE ELEVES (ELEVE_ID INTEGER NOT NULL, NOM VARCHAR(100), PRENOM VARCHAR(100), "
+             "MATRICULE VARCHAR(40), CLASSE VARCHAR(40), SOUS_CLASSE VARCHAR(20), DATE_NAISSANCE DATE, "
+             "FLG_2E_ENFANT INTEGER, FLG_3E_ENFANT INTEGER, FLG_FACTURE_DETAIL INTEGER, "
+             "NUM_ATTEST_2015 INTEGER, NOM_RESPONSABLE VARCHAR(50), PRENOM_RESPONSABLE VARCHAR(50), "
+             "ADRESSE VARCHAR(200), NUMERO VARCHAR(40), CODE_POSTAL INTEGER, LOCALITE VARCHAR(100), "
+             "NOM_RESPONSABLE2 VARCHAR(50), PRENOM_RESPONSABLE2 VARCHAR(50), ADRESSE2 VARCHAR(200), "
+             "NUMERO2 VARCHAR(40), CODE_POSTAL2 INTEGER, LOCALITE2 VARCHAR(100), "
+             "FLG_IMPOT_RESPONS2 INTEGER, FLG_RADIE INTEGER, NUM_COMPTE VARCHAR(50), "
+             "NOM_TITULAIRE_COMPTE VARCHAR(100), FLG_DOMICILIATION INTEGER, FLG_PARENT_SEPARE INTEGER, "
+             "CONSTRAINT PK_ELEVES PRIMARY KEY (ELEVE_ID))")}},
+        {QStringLiteral("PAIEMENTS"),
+         {QStringLiteral("CREATE TABLE PAIEMENTS (PAIEMENT_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
+                         "TYPE_PAIEMENT INTEGER, MOIS INTEGER, ANNEE INTEGER, MONTANT DECIMAL(10,4), "
+                         "ANNEE_SCOLAIRE INTEGER, CONSTRAINT PK_PAIEMENTS PRIMARY KEY (PAIEMENT_ID))")}},
+        {QStringLiteral("PRESENCES"),
+         {QStringLiteral("CREATE TABLE PRESENCES (PRESENCE_ID INTEGER NOT NULL, ELEVE_ID INTEGER NOT NULL, "
+                         "TYPE_PRESENCE INTEGER NOT NULL, DATE_RELEVE DATE NOT NULL, HEURE_ENTREE TIME, "
+                         "HEURE_SORTIE TIME, CODE_IMPLANTATION VARCHAR(10), "
+                         "CONSTRAINT PK_PRESENCES PRIMARY KEY (PRESENCE_ID))"),
+          // The year load reads the readings by date range.
+          QStringLiteral("CREATE INDEX INDX_PRESENCES_DATE ON PRESENCES (DATE_RELEVE)")}},
+        {QStringLiteral("PRESENCES_PARTICULIERES"),
+         {QStringLiteral("CREATE TABLE PRESENCES_PARTICULIERES (PRESENCEPARTICULIERE_ID INTEGER NOT NULL, "
+                         "ELEVE_ID INTEGER NOT NULL, TYPE_PRESENCE INTEGER NOT NULL, MOIS INTEGER NOT NULL, "
+                         "ANNEE INTEGER NOT NULL, "
+                         "CONSTRAINT PK_PRESENCES_PARTICULIERES PRIMARY KEY (PRESENCEPARTICULIERE_ID))")}},
     };
+}
+
+QStringList TablesDeBaseAbsentes(const QSqlDatabase &db, QString *erreur)
+{
+    QStringList absentes;
+    for (const TTableDeBase &t : TablesDeBase())
+        absentes << t.Nom;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                               "WHERE RDB$RELATION_NAME IN ('COUNTERS', 'ELEVES', 'PAIEMENTS', 'PRESENCES', "
+                               "'PRESENCES_PARTICULIERES')"))) {
+        if (erreur)
+            *erreur = q.lastError().text();
+        return {};
+    }
+    while (q.next())
+        absentes.removeAll(q.value(0).toString());
+    return absentes;
 }
 
 QStringList ScriptMiseAJour()
@@ -345,6 +369,18 @@ QList<TScriptError> ErreursReelles(const QList<TScriptError> &erreurs)
     return reelles;
 }
 
+QString DecritErreurs(const QList<TScriptError> &erreurs)
+{
+    QStringList paragraphes;
+    for (const TScriptError &e : erreurs) {
+        QString instruction = e.Statement.simplified();
+        if (instruction.size() > 160)
+            instruction = instruction.left(160) + QStringLiteral(" …");
+        paragraphes << QStringLiteral("Instruction : %1\nRéponse du serveur : %2").arg(instruction, e.Message.simplified());
+    }
+    return paragraphes.join(QStringLiteral("\n\n"));
+}
+
 QList<TScriptError> MetAJour(TDataModule1 &module)
 {
     const bool regleAbsente = !indexExiste(module, kIndexServicesParMois);
@@ -363,16 +399,33 @@ QList<TScriptError> MetAJour(TDataModule1 &module)
     return reelles;
 }
 
-QList<TScriptError> PrepareBase(TDataModule1 &module, bool nouvelle)
+QList<TScriptError> PrepareBase(TDataModule1 &module)
 {
-    if (!nouvelle)
+    QString erreur;
+    const QStringList absentes = TablesDeBaseAbsentes(module.Database(), &erreur);
+    if (!erreur.isEmpty()) {
+        TScriptError e;
+        e.Statement = QStringLiteral("RDB$RELATIONS");
+        e.Message = erreur;
+        return {e};
+    }
+    if (absentes.isEmpty())
         return MetAJour(module);
 
-    QList<TScriptError> reelles = ErreursReelles(module.RunScript(ScriptTablesDeBase()));
+    // A database without the tables the upgrade builds on (a new file, or a
+    // database made empty on a server) gets them as a new one would; the
+    // tables already there are left as they are.
+    QStringList script;
+    for (const TTableDeBase &t : TablesDeBase())
+        if (absentes.contains(t.Nom))
+            script << t.Instructions;
+    QList<TScriptError> reelles = ErreursReelles(module.RunScript(script));
     reelles += MetAJour(module);
 
-    // The upgrade only fills a missing year with the one it was written for: a
-    // new database starts in the current school year.
+    // Without a pupil table no school year was ever in use: the database
+    // starts in the current one, not in the year the upgrade was written for.
+    if (!absentes.contains(QStringLiteral("ELEVES")))
+        return reelles;
     QSqlQuery q(module.Database());
     q.prepare(QStringLiteral("UPDATE OR INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (27, ?) "
                              "MATCHING (PARAMETRE_ID)"));

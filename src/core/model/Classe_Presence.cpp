@@ -22,7 +22,17 @@ TParametreService service(const char *libelle, const char *debut, const char *fi
 
 constexpr THeure DIX_HEURES = THeure::FromHMS(10, 0);
 
-int groupeDuType(int type)
+} // namespace
+
+const std::array<TParametreService, NB_SERVICES> SERVICES_DEFAUT = {
+    service("Garderie du matin", "07:00", "08:00", 2, 18),
+    service("Garderie du soir 1", "16:00", "17:00", 2, 18),
+    service("Garderie du soir 2", "17:00", "18:00", 2, 18),
+    service("Garderie du mercredi 1", "12:30", "14:00", 2, 18),
+    service("Garderie du mercredi 2", "12:30", "18:00", 8, 18),
+};
+
+int GroupeScanDuType(int type)
 {
     switch (type) {
     case RELEVE_GARDERIE:
@@ -33,15 +43,6 @@ int groupeDuType(int type)
         return GROUPE_SCAN_AUCUN;
     }
 }
-} // namespace
-
-const std::array<TParametreService, NB_SERVICES> SERVICES_DEFAUT = {
-    service("Garderie du matin", "07:00", "08:00", 2, 18),
-    service("Garderie du soir 1", "16:00", "17:00", 2, 18),
-    service("Garderie du soir 2", "17:00", "18:00", 2, 18),
-    service("Garderie du mercredi 1", "12:30", "14:00", 2, 18),
-    service("Garderie du mercredi 2", "12:30", "18:00", 8, 18),
-};
 
 QString LibelleTypeReleve(int type)
 {
@@ -292,7 +293,7 @@ int TPresences::FamilleReleve(const TPresence &releve) const
         return FAMILLE_INDEFINIE;
     int scan = 0;
     TTarifGarderie *tarif = nullptr;
-    return Tarifs->TrouveTarif(groupeDuType(releve.TYPE_PRESENCE), scan, releve.DATE_RELEVE, releve.HEURE_ENTREE,
+    return Tarifs->TrouveTarif(GroupeScanDuType(releve.TYPE_PRESENCE), scan, releve.DATE_RELEVE, releve.HEURE_ENTREE,
                                releve.HEURE_SORTIE, tarif);
 }
 
@@ -378,6 +379,40 @@ TPresence *TPresences::AjoutePresence(std::unique_ptr<TPresence> &releve)
         return Add(existant);
     }
     return nullptr;
+}
+
+void TPresences::SauveEnBloc()
+{
+    std::vector<TBaseObject *> sansCle;
+    for (TBaseObject *r : Items())
+        if (r->State == STATE_NEW && r->ID == -1)
+            sansCle.push_back(r);
+    const int dernier = sansCle.empty() ? -1 : GetNextCounters(CounterName, int(sansCle.size()));
+    if (dernier < 0) {
+        // Nothing new, or the keys could not be taken (the user has been told):
+        // the readings are saved as any collection is.
+        Save();
+        return;
+    }
+    int cle = dernier - int(sansCle.size()) + 1;
+    for (TBaseObject *r : sansCle)
+        r->ID = cle++;
+    // The keys are given: the save must not ask the counter again.
+    const QString compteur = CounterName;
+    CounterName = QStringLiteral("*");
+    try {
+        Save();
+    } catch (...) {
+        CounterName = compteur;
+        // The save rolled back: those readings are still to store, and the
+        // keys taken for them stay unused.
+        for (TBaseObject *r : sansCle)
+            if (Contains(r) && r->State == STATE_NEW)
+                r->ID = -1;
+        Reindex();
+        throw;
+    }
+    CounterName = compteur;
 }
 
 // ------------------------------------------------------------------- slots

@@ -34,6 +34,8 @@ enum TTypeReleve : int {
 };
 // Label of a reading type ("Garderie", "Repas", "Soupe", "Etude"); empty for any other.
 QString LibelleTypeReleve(int type);
+// The group of tariff bands a reading of this type is searched in.
+int GroupeScanDuType(int type);
 
 // Direction of a scan in the attendance file.
 enum TDirectionReleve : int {
@@ -114,6 +116,12 @@ public:
     // empty); a reading not added stays with the caller and is never stored.
     TPresence *AjoutePresence(std::unique_ptr<TPresence> &releve);
     void SupprimePresence(TPresence *releve) { Remove(releve); }
+
+    // Save for thousands of new readings at once (an attendance file): their
+    // keys are taken from the counter in one step instead of one by one. As
+    // Save, it stores everything or nothing (EDistributor). When the keys
+    // cannot be taken (the user has been told), it is Save itself.
+    void SauveEnBloc();
 
     // The collection's own Add, Remove and Detach keep the index in step.
     TPresence *Add(TPresence *releve);

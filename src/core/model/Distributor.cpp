@@ -201,7 +201,7 @@ void TDistributor::Create(const QSqlDatabase &db)
     if (m_query.lastError().isValid()) {
         const QString texte = m_query.lastError().text();
         m_query.finish();
-        throw EDistributor(texte);
+        throw EDistributor(texte, tableLue());
     }
     // The records are in memory: the cursor and its transaction are released
     // at once instead of being held open for the life of the collection.
@@ -280,7 +280,8 @@ void TDistributor::OpenQuery()
         const QString texte = m_query.lastError().text();
         m_queryOpen = false;
         throw EDistributor(texte.trimmed().isEmpty() ? QStringLiteral("Erreur à l'ouverture de la requête")
-                                                     : texte);
+                                                     : texte,
+                           tableLue());
     }
     m_queryOpen = true;
 }
@@ -481,6 +482,15 @@ QString TDistributor::table() const
     if (!m.hasMatch())
         throw EDistributor(QStringLiteral("Table à enregistrer inconnue pour la requête : %1").arg(SelectSQL));
     return m.captured(1);
+}
+
+QString TDistributor::tableLue() const
+{
+    try {
+        return table();
+    } catch (const EDistributor &) {
+        return QString();
+    }
 }
 
 QSqlQuery &TDistributor::prepared(const QString &sql)

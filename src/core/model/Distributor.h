@@ -71,7 +71,15 @@ private:
 class EDistributor : public EScolaro
 {
 public:
-    using EScolaro::EScolaro;
+    explicit EDistributor(QString message, QString table = QString())
+        : EScolaro(std::move(message)), m_table(std::move(table))
+    {
+    }
+    // The table the collection could not read, when known.
+    const QString &Table() const noexcept { return m_table; }
+
+private:
+    QString m_table;
 };
 
 // Another workstation changed or deleted a row since this collection read it:
@@ -325,6 +333,8 @@ private:
     void removeFromItems(TBaseObject *record);
     quint64 m_retraits = 0;
     QString table() const;
+    // The same for a message: empty when it cannot be told.
+    QString tableLue() const;
     QSqlQuery &prepared(const QString &sql);
     bool executeWrite(Mode mode, TBaseObject *record, const TRowBuffer &row);
     bool deleteRow(TBaseObject *record);
@@ -371,5 +381,6 @@ public:
     void Remove(T *record) { TDistributor::Remove(record); }
 };
 
-// Module-level shortcut to TDataModule1::NextCounter.
+// Module-level shortcuts to TDataModule1::NextCounter and NextCounters.
 int GetNextCounter(const QString &nom);
+int GetNextCounters(const QString &nom, int nombre);

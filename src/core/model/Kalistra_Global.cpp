@@ -10,6 +10,7 @@
 #include "core/model/Classe_Presence.h"
 #include "core/model/Classe_PresenceParticuliere.h"
 #include "core/model/Classe_TarifGarderie.h"
+#include "core/model/Distributor.h"
 #include "core/model/Money.h"
 
 #include <QDate>
@@ -59,16 +60,22 @@ QString enTete(int annee)
     return QStringLiteral("Impossible de charger l'année scolaire %1 - %2 : ").arg(annee).arg(annee + 1);
 }
 
-// Runs one step of the load; a failure names the table read.
+// Runs one step of the load; a failure names the table read: the one the
+// failing collection names itself (the pupils read their class assignments
+// and sites first), else the step's.
 template<typename F>
 auto lit(int annee, const char *table, F &&f) -> decltype(f())
 {
+    auto echec = [annee](const QString &nom, const char *texte) {
+        return EChargementAnnee(enTete(annee) + QStringLiteral("la table %1 n'a pas pu être lue.\n").arg(nom)
+                                + QString::fromUtf8(texte));
+    };
     try {
         return f();
+    } catch (const EDistributor &e) {
+        throw echec(e.Table().isEmpty() ? QLatin1String(table) : e.Table(), e.what());
     } catch (const std::exception &e) {
-        throw EChargementAnnee(enTete(annee)
-                               + QStringLiteral("la table %1 n'a pas pu être lue.\n").arg(QLatin1String(table))
-                               + QString::fromUtf8(e.what()));
+        throw echec(QLatin1String(table), e.what());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <memory>
 
 namespace {
@@ -63,5 +64,35 @@ QString Utilisateur()
 QString MotDePasse() { return Valeur(QStringLiteral("Base/MotDePasse")); }
 
 QString FichierLocal() { return Valeur(QStringLiteral("Base/Fichier")).trimmed(); }
+
+namespace {
+QString absolu(const QString &chemin)
+{
+    return QDir::cleanPath(QDir(chemin).absolutePath());
+}
+} // namespace
+
+QString DossierPresences()
+{
+    const QString v = Valeur(QStringLiteral("Presences/Dossier")).trimmed();
+    if (!v.isEmpty())
+        return absolu(v);
+    return absolu(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                  + QStringLiteral("/Brelimar/Scolaro/Presences"));
+}
+
+QString DossierTraitement()
+{
+    const QString v = Valeur(QStringLiteral("Presences/Traitement")).trimmed();
+    if (!v.isEmpty())
+        return absolu(v);
+    return DossierPresences() + QStringLiteral("/Traitement");
+}
+
+QString DossierAppareil()
+{
+    const QString v = Valeur(QStringLiteral("Appareil/Dossier")).trimmed();
+    return v.isEmpty() ? QString() : absolu(v);
+}
 
 } // namespace ConfigInstallation

@@ -19,5 +19,13 @@ private:
 class EConnexion : public EScolaro
 {
 public:
-    using EScolaro::EScolaro;
+    explicit EConnexion(QString message, bool baseAbsente = false)
+        : EScolaro(std::move(message)), m_baseAbsente(baseAbsente)
+    {
+    }
+    // The server answered that it has no database of that name.
+    bool BaseAbsente() const noexcept { return m_baseAbsente; }
+
+private:
+    bool m_baseAbsente = false;
 };

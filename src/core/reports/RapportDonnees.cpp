@@ -1,5 +1,8 @@
 #include "core/reports/RapportDonnees.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
 
 namespace {
@@ -70,9 +73,12 @@ void TNoeudRapport::Retire(TNoeudRapport *enfant)
 
 void TNoeudRapport::TrieEnfants(bool recursif)
 {
-    std::stable_sort(m_enfants.begin(), m_enfants.end(), [](const auto &a, const auto &b) {
-        return QString::localeAwareCompare(a->m_texte, b->m_texte) < 0;
-    });
+    // Alphabetical as a French reader expects it, whatever the workstation's
+    // locale: accents and case do not set a name apart ("Émile" with "E").
+    QCollator ordre{QLocale(QLocale::French, QLocale::Belgium)};
+    ordre.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(m_enfants.begin(), m_enfants.end(),
+                     [&ordre](const auto &a, const auto &b) { return ordre.compare(a->m_texte, b->m_texte) < 0; });
     if (recursif)
         for (auto &e : m_enfants)
             e->TrieEnfants(true);

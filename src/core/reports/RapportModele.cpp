@@ -1,5 +1,7 @@
 #include "core/reports/RapportModele.h"
 
+#include "core/platform/LecteurXml.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -38,10 +40,10 @@ TConditions LitConditions(const QString &texte)
 
 namespace {
 
-class TLecteur
+class TLecteur : public TLecteurXml
 {
 public:
-    TLecteur(QIODevice &flux, const QString &nom) : m_xml(&flux), m_nom(nom) {}
+    TLecteur(QIODevice &flux, const QString &nom) : TLecteurXml(flux), m_nom(nom) {}
 
     std::shared_ptr<TModeleRapport> Lit()
     {
@@ -63,41 +65,13 @@ public:
     }
 
 private:
-    [[noreturn]] void Erreur(const QString &quoi)
+    [[noreturn]] void Erreur(const QString &quoi) override
     {
         throw ERapport(QStringLiteral("Modèle de rapport \"%1\", ligne %2 : %3.")
                            .arg(m_nom).arg(m_xml.lineNumber()).arg(quoi));
     }
     [[noreturn]] void Inattendu() { Erreur(QStringLiteral("élément <%1> inattendu").arg(m_xml.name().toString())); }
 
-    QString Attr(const QString &nom, const QString &defaut = QString()) const
-    {
-        const auto a = m_xml.attributes();
-        return a.hasAttribute(nom) ? a.value(nom).toString() : defaut;
-    }
-    bool A(const QString &nom) const { return m_xml.attributes().hasAttribute(nom); }
-
-    double Nombre(const QString &nom, double defaut)
-    {
-        if (!A(nom))
-            return defaut;
-        bool ok = false;
-        const double v = Attr(nom).trimmed().toDouble(&ok);
-        if (!ok)
-            Erreur(QStringLiteral("l'attribut %1=\"%2\" n'est pas un nombre").arg(nom, Attr(nom)));
-        return v;
-    }
-    bool Booleen(const QString &nom, bool defaut)
-    {
-        if (!A(nom))
-            return defaut;
-        const QString v = Attr(nom).trimmed().toLower();
-        if (v == QLatin1String("true") || v == QLatin1String("1"))
-            return true;
-        if (v == QLatin1String("false") || v == QLatin1String("0"))
-            return false;
-        Erreur(QStringLiteral("l'attribut %1=\"%2\" n'est ni true ni false").arg(nom, Attr(nom)));
-    }
     QColor Couleur(const QString &texte)
     {
         QString t = texte.trimmed();
@@ -427,7 +401,6 @@ private:
         return p;
     }
 
-    QXmlStreamReader m_xml;
     QString m_nom;
 };
 

@@ -242,4 +242,17 @@ QString EcritPdf(const TDocumentPose &document, const QString &chemin, const TPr
     return QString();
 }
 
+QString NomFichierPropre(const QString &nom)
+{
+    QString propre;
+    propre.reserve(nom.size());
+    for (const QChar c : nom) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            propre += QLatin1Char(' ');
+        else
+            propre += QStringLiteral("/\\:*?\"<>|").contains(c) ? QLatin1Char('-') : c;
+    }
+    return propre.trimmed();
+}
+
 } // namespace Rapport

@@ -27,6 +27,11 @@ struct TProprietesPdf
 // XMP metadata). Returns an empty text, or the French message of the failure.
 QString EcritPdf(const TDocumentPose &document, const QString &chemin, const TProprietesPdf &proprietes);
 
+// A proposed file name made safe to offer: "/", "\\" and the other characters
+// a file name may not hold on the workstations become "-"; control characters
+// (tabs, line breaks) become blanks; blanks around are trimmed.
+QString NomFichierPropre(const QString &nom);
+
 // One page as an image (preview), at `dpi`.
 QImage ImagePage(const TPagePosee &page, double dpi);
 

@@ -8,6 +8,7 @@
 #include "ElevesFixture.h"
 #include "TestDatabase.h"
 
+#include "app/pupilfile/DocumentsSignaletique.h"
 #include "app/pupilfile/Frm_AttributionCompte.h"
 #include "app/pupilfile/Frm_Signaletique.h"
 #include "app/pupilfile/PageSignaletique.h"
@@ -779,11 +780,14 @@ private slots:
         QCOMPARE(g_pages, (QStringList{"A:fermeture", "B:fermeture", "C:fermeture"}));
     }
 
-    // Print offers the documents in the order of their places; the answer
-    // runs the chosen one's builder with the chosen pupils, then every pupil
-    // of each chosen class (struck-off included) in the pupils' order.
+    // Print offers the documents that are built, in the order of the print
+    // list whatever the order they were plugged in; the answer runs the
+    // builder of the chosen title (not of a position) with the chosen pupils,
+    // then every pupil of each chosen class (struck-off included) in the
+    // pupils' order; a title without a builder does nothing.
     void documentsPlugIn()
     {
+        using namespace DocumentSignaletique;
         Ecole2 e(conf());
         // A struck-off pupil in P1 A of site A, after PETIT in the pupils' order.
         InsereEleve(e.db, 7, QStringLiteral("ZOLA"), QStringLiteral("Léa"), QStringLiteral("77"), true);
@@ -792,24 +796,35 @@ private slots:
         TAssistantEssai assistant;
         TFrmSignaletique &s = *f.ecran;
         QStringList construits;
-        auto ajoute = [&](int place, const QString &titre, bool periode) {
-            s.AjouteDocument({place, titre, periode,
-                              [&construits, titre](TFrmSignaletique &, const QList<TEleve *> &eleves, const QDate &debut,
-                                                   const QDate &fin) {
-                                  QStringList noms;
-                                  for (const TEleve *el : eleves)
-                                      noms << el->NOM;
-                                  construits << titre + ":" + noms.join(',') + ":" + debut.toString(Qt::ISODate) + "-"
-                                                    + fin.toString(Qt::ISODate);
-                              }});
+        auto enregistreur = [&construits](const QString &titre) {
+            return [&construits, titre](TFrmSignaletique &, const QList<TEleve *> &eleves, const QDate &debut,
+                                        const QDate &fin) {
+                QStringList noms;
+                for (const TEleve *el : eleves)
+                    noms << el->NOM;
+                construits << titre + ":" + noms.join(',') + ":" + debut.toString(Qt::ISODate) + "-"
+                                  + fin.toString(Qt::ISODate);
+            };
         };
-        ajoute(6, QStringLiteral("Facture"), true);
-        ajoute(3, QStringLiteral("Badge"), false);
+        // The documents the screen builds.
         f.w.btnPrint->click();
         QCOMPARE(assistant.requetes.size(), 1);
-        const TPrintWizardRequest &r = assistant.requetes.first();
-        QCOMPARE(r.Titles, (QStringList{"Badge", "Facture"}));
-        QCOMPARE(r.NeedsPeriod, (QList<bool>{false, true}));
+        QCOMPARE(assistant.requetes.first().Titles,
+                 (QStringList{EtiquettesDymo99012, EtiquettesDymo11352, BadgeXerox, ListeIdentification,
+                              ListeIdentificationLarge}));
+        QCOMPARE(assistant.requetes.first().NeedsPeriod, (QList<bool>{false, false, false, false, false}));
+
+        // A later document plugged in by its title takes its place; a
+        // builder given again for a title replaces the first.
+        s.AjouteDocument(Facture, enregistreur(QStringLiteral("Facture")));
+        s.AjouteDocument(BadgeXerox, enregistreur(QStringLiteral("Xerox")));
+        s.AjouteDocument(QStringLiteral("Pas dans la liste"), enregistreur(QStringLiteral("inconnu")));
+        f.w.btnPrint->click();
+        QCOMPARE(assistant.requetes.size(), 2);
+        const TPrintWizardRequest &r = assistant.requetes.last();
+        QCOMPARE(r.Titles, (QStringList{EtiquettesDymo99012, EtiquettesDymo11352, BadgeXerox, ListeIdentification,
+                                        ListeIdentificationLarge, Facture}));
+        QCOMPARE(r.NeedsPeriod, (QList<bool>{false, false, false, false, false, true}));
         QCOMPARE(r.WhoPage, 1);
         QCOMPARE(r.PeriodPage, 1);
         QCOMPARE(r.Requester.data(), &s);
@@ -817,19 +832,29 @@ private slots:
 
         TClasse *p1a = GlobalVar().Eleves->TrouveEleve(4)->Classe;
         TPrintWizardResult resultat;
-        resultat.DocumentIndex = 1;
+        resultat.DocumentIndex = 5;
         resultat.Pupils = {3};
         resultat.Classes = {CleClasse(p1a)};
         resultat.PeriodStart = QDate(2025, 10, 1);
         resultat.PeriodEnd = QDate(2025, 10, 31);
         s.MsgResultatImpression(resultat);
         QCOMPARE(construits, QStringList{"Facture:LEROY,PETIT,ZOLA:2025-10-01-2025-10-31"});
-        // A place outside the list does nothing.
+        // Offered third, third in the print list's own order: the title decides.
         resultat.DocumentIndex = 2;
+        resultat.Classes.clear();
+        resultat.PeriodStart = resultat.PeriodEnd = QDate();
+        s.MsgResultatImpression(resultat);
+        QCOMPARE(construits.size(), 2);
+        QCOMPARE(construits.last(), QStringLiteral("Xerox:LEROY:-"));
+        // A position outside the offered list, or a title no builder has, does nothing.
+        resultat.DocumentIndex = 6;
         s.MsgResultatImpression(resultat);
         resultat.DocumentIndex = -1;
         s.MsgResultatImpression(resultat);
-        QCOMPARE(construits.size(), 1);
+        s.TitresDocuments[0] = QStringLiteral("Titre inconnu");
+        resultat.DocumentIndex = 0;
+        s.MsgResultatImpression(resultat);
+        QCOMPARE(construits.size(), 2);
 
         // The data-tree setter: replaced, appended, removed by an empty value.
         TArbreRapport arbre;
@@ -840,16 +865,6 @@ private slots:
         TFrmSignaletique::FixeValeurNoeud(n, QStringLiteral("B"), QString());
         QCOMPARE(n->Valeurs().Nombre(), 1);
         QCOMPARE(n->Valeur(QStringLiteral("A")), QStringLiteral("3"));
-    }
-
-    // Without documents the print command offers nothing.
-    void noDocumentNoRequest()
-    {
-        Ecole2 e(conf());
-        Fenetre f;
-        TAssistantEssai assistant;
-        f.w.btnPrint->click();
-        QVERIFY(assistant.requetes.isEmpty());
     }
 };
 

@@ -1,5 +1,9 @@
 // The print wizard: what each kind of choice hands back to the requesting screen.
+#include "DemandeurAssistant.h"
+
 #include "app/reports/Frm_PrintWizard.h"
+#include "app/shell/DataRessources.h"
+#include "app/ui/DialogHelpers.h"
 #include "core/platform/Horloge.h"
 
 #include <QComboBox>
@@ -9,16 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QApplication>
+#include <QMap>
+#include <QTimer>
 #include <QtTest>
 
-class TDemandeur : public QObject
-{
-    Q_OBJECT
-public:
-    QList<TPrintWizardResult> Recus;
-public slots:
-    void MsgResultatImpression(TPrintWizardResult r) { Recus.append(r); }
-};
 
 namespace {
 
@@ -79,6 +78,7 @@ private slots:
         TDemandeur cuisine, autre;
         w.Prepare(Requete(&cuisine, 0, 0, {"Fiche de préparation", "Détail des commandes"}, {false, false}));
         QCOMPARE(w.PageActive(), int(TFrmPrintWizard::wpListeRapport));
+        QVERIFY(w.btnPrecedent->isHidden());
         QVERIFY(!w.PageActivee(TFrmPrintWizard::wpWho));
         QVERIFY(!w.PageActivee(TFrmPrintWizard::wpDate));
         QVERIFY(w.btnImprimer->isEnabled());
@@ -146,7 +146,8 @@ private slots:
         QCOMPARE(w.PageActive(), int(TFrmPrintWizard::wpWho));
         QCOMPARE(w.btnSuivant->isEnabled(), document > 0);
         QCOMPARE(w.btnImprimer->isEnabled(), document == 0);
-        QVERIFY(w.btnPrecedent->isVisible() || !w.isVisible());
+        // The documents page comes before: the way back is offered.
+        QVERIFY(!w.btnPrecedent->isHidden());
         if (personne == "classe")
             w.rbClasse->click();
         else if (personne == "eleves") {
@@ -251,6 +252,139 @@ private slots:
         QVERIFY(!w.RbEleve->isEnabled());
         QVERIFY(w.rbClasse->isChecked());
         QCOMPARE(w.lblEleve->text(), QString());
+    }
+
+    // A request without documents starts on the persons page, with no way back.
+    void personsPageFirst()
+    {
+        TFrmPrintWizard w;
+        Prepare(w);
+        w.ChargeDonnees(Donnees());
+        TDemandeur fiche;
+        w.Prepare(Requete(&fiche, 1, 1, {}, {}));
+        QCOMPARE(w.PageActive(), int(TFrmPrintWizard::wpWho));
+        QVERIFY(w.btnPrecedent->isHidden());
+        QVERIFY(w.btnSuivant->isEnabled());
+        w.btnSuivant->click();
+        QCOMPARE(w.PageActive(), int(TFrmPrintWizard::wpDate));
+        QVERIFY(!w.btnPrecedent->isHidden());
+    }
+
+    // The choice of the previous request stays; when it can no longer be made
+    // (no current pupil, or class, now), the first possible one is checked.
+    void choiceThatCannotBeMadeAnyMore_data()
+    {
+        QTest::addColumn<QString>("avant");
+        QTest::addColumn<int>("eleve");
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("apres");
+        QTest::newRow("pupil gone, class left") << "eleve" << -1 << "2B" << "classe";
+        QTest::newRow("pupil and class gone") << "eleve" << -1 << "" << "eleves";
+        QTest::newRow("class gone") << "classe" << 12 << "" << "eleve";
+        QTest::newRow("list choice stays") << "classes" << -1 << "" << "classes";
+        QTest::newRow("current pupil stays") << "eleve" << 11 << "1A" << "eleve";
+    }
+
+    void choiceThatCannotBeMadeAnyMore()
+    {
+        QFETCH(QString, avant);
+        QFETCH(int, eleve);
+        QFETCH(QString, classe);
+        QFETCH(QString, apres);
+        TFrmPrintWizard w;
+        Prepare(w);
+        w.ChargeDonnees(Donnees());
+        TDemandeur fiche;
+        const QMap<QString, QRadioButton *> choix{
+            {"eleve", w.RbEleve}, {"classe", w.rbClasse}, {"eleves", w.rbEleves}, {"classes", w.rbClasses}};
+        w.Prepare(Requete(&fiche, 1, 0, TitresFiche, BesoinsFiche));
+        choix[avant]->click();
+        w.FixeCourants(eleve, classe);
+        w.Prepare(Requete(&fiche, 1, 0, TitresFiche, BesoinsFiche));
+        QVERIFY2(choix[apres]->isChecked(), qPrintable(apres));
+        QVERIFY(choix[apres]->isEnabled());
+        w.btnToutSelectionner->click(); // checks the list shown, if any
+        QVERIFY(w.KWizard1FinishButtonClick());
+        QVERIFY(m_avertissements.isEmpty());
+        const TPrintWizardResult r = fiche.Recus.last();
+        const QMap<QString, QPair<QList<int>, QStringList>> attendu{
+            {"eleve", {{eleve}, {}}},
+            {"classe", {{}, {classe}}},
+            {"eleves", {{11, 12, 13}, {}}},
+            {"classes", {{}, {"2B", "1A"}}}};
+        QCOMPARE(r.Pupils, attendu[apres].first);
+        QCOMPARE(r.Classes, attendu[apres].second);
+    }
+
+    // Without a test's recorder, a refusal goes through the program's warning
+    // dialog.
+    void warningThroughTheProgramsDialog()
+    {
+        QList<int> genres;
+        QStringList textes;
+        DialogHelpers::FixeAutomate([&](TTaskDialog &d) {
+            genres << d.Kind();
+            textes << d.Content() + d.Instruction();
+            d.reject();
+        });
+        // A box of another kind would wait for a user: it is closed and fails the test.
+        bool autreBoite = false;
+        QTimer garde;
+        QObject::connect(&garde, &QTimer::timeout, [&] {
+            if (QWidget *m = QApplication::activeModalWidget(); m && !qobject_cast<TTaskDialog *>(m)) {
+                autreBoite = true;
+                m->close();
+            }
+        });
+        garde.start(100);
+        TFrmPrintWizard w;
+        w.ChargeDonnees(Donnees());
+        TDemandeur fiche;
+        w.Prepare(Requete(&fiche, 1, 1, TitresFiche, BesoinsFiche));
+        w.rbEleves->click();
+        QVERIFY(!w.KWizard1FinishButtonClick());
+        DialogHelpers::FixeAutomate({});
+        QVERIFY(!autreBoite);
+        QCOMPARE(genres, QList<int>{tdkWarning});
+        QVERIFY2(textes.first().contains(QStringLiteral("Aucun élève n'a été sélectionné !")), qPrintable(textes.first()));
+    }
+
+    void headerPicture()
+    {
+        TDataRessources images;
+        TFrmPrintWizard w;
+        QVERIFY(!w.imgEntete->pixmap().isNull());
+        QCOMPARE(w.imgEntete->pixmap().size(), QSize(48, 48));
+        QVERIFY(w.isAncestorOf(w.imgEntete));
+    }
+
+    // The list shown takes the height of the page, the other one being hidden.
+    void listTakesThePageHeight_data()
+    {
+        QTest::addColumn<bool>("classes");
+        QTest::newRow("pupils") << false;
+        QTest::newRow("classes") << true;
+    }
+
+    void listTakesThePageHeight()
+    {
+        QFETCH(bool, classes);
+        TFrmPrintWizard w;
+        Prepare(w);
+        w.ChargeDonnees(Donnees());
+        TDemandeur fiche;
+        w.Prepare(Requete(&fiche, 1, 1, {}, {}));
+        w.resize(620, 480);
+        w.show();
+        (classes ? w.rbClasses : w.rbEleves)->click();
+        QTreeWidget *liste = classes ? w.LstClasse : w.LstEleve;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(liste->isVisible());
+        QWidget *page = liste->parentWidget();
+        // Below the list: only the page's margin.
+        QVERIFY2(page->height() - liste->geometry().bottom() < 30,
+                 qPrintable(QStringLiteral("list ends at %1 of %2").arg(liste->geometry().bottom()).arg(page->height())));
+        w.hide();
     }
 
     // The ticket screen: persons but documents without a period; a second request

@@ -1,5 +1,7 @@
 // The report layer: templates laid out over data trees, written to real PDF files
 // and read back with poppler's tools.
+#include "LectureDocuments.h"
+
 #include "app/reports/Frm_Apercu.h"
 #include "app/reports/Rapport.h"
 #include "core/reports/RapportCodeBarre.h"
@@ -18,6 +20,7 @@
 #include <QtTest>
 
 using namespace Rapport;
+using namespace LectureDocuments;
 
 namespace {
 
@@ -27,30 +30,6 @@ std::unique_ptr<TRapport> Charge(const QString &titre, const QString &fichier)
     if (!f.open(QIODevice::ReadOnly))
         qFatal("modèle %s introuvable", qPrintable(fichier));
     return std::make_unique<TRapport>(titre, f);
-}
-
-QString Outil(const QString &programme, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(programme, arguments);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<échec de %1>").arg(programme);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of one page of a PDF (1-based), blanks collapsed.
-QString TextePage(const QString &pdf, int page)
-{
-    QString t = Outil(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                     QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    return t.simplified();
-}
-
-QString Info(const QString &pdf, const QString &cle)
-{
-    const QString info = Outil(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpression re(QStringLiteral("^") + cle + QStringLiteral(":\\s*(.*)$"), QRegularExpression::MultilineOption);
-    return re.match(info).captured(1).trimmed();
 }
 
 const TElement *Element(const TPagePosee &page, const QString &nom, int rang = 0)
@@ -89,57 +68,6 @@ TNoeudRapport *Eleve(TArbreRapport &arbre, const QString &nom, const QString &cl
     // Set on the pupil: the footer after its categories finds it through the parent.
     e->FixeValeur(QStringLiteral("TotalGeneral"), QStringLiteral("%1,00").arg(total));
     return e;
-}
-
-// Widths of bars and spaces, left to right, as narrow (0) or wide (1).
-QList<int> Elements(const TElement &barres)
-{
-    QList<QRectF> b = barres.Barres;
-    std::sort(b.begin(), b.end(), [](const QRectF &x, const QRectF &y) { return x.left() < y.left(); });
-    QList<double> largeurs;
-    for (int i = 0; i < b.size(); ++i) {
-        largeurs.append(b[i].width());
-        if (i + 1 < b.size())
-            largeurs.append(b[i + 1].left() - b[i].right());
-    }
-    const double etroit = *std::min_element(largeurs.begin(), largeurs.end());
-    QList<int> motif;
-    for (double l : largeurs)
-        motif.append(l > 1.5 * etroit ? 1 : 0);
-    return motif;
-}
-
-// Published bar patterns (bar, space, bar... ; 1 = wide element).
-QString DecodeCode39(const QList<int> &m)
-{
-    static const QHash<QString, QChar> table = {
-        {"000110100", '0'}, {"100100001", '1'}, {"001100001", '2'}, {"101100000", '3'}, {"000110001", '4'},
-        {"100110000", '5'}, {"001110000", '6'}, {"000100101", '7'}, {"100100100", '8'}, {"001100100", '9'},
-        {"010010100", '*'}};
-    QString texte;
-    for (int i = 0; i + 9 <= m.size(); i += 10) {
-        QString motif;
-        for (int j = 0; j < 9; ++j)
-            motif += QChar('0' + m[i + j]);
-        texte += table.value(motif, QChar('?'));
-    }
-    return texte;
-}
-
-QString DecodeCodabar(const QList<int> &m)
-{
-    static const QHash<QString, QChar> table = {
-        {"0000011", '0'}, {"0000110", '1'}, {"0001001", '2'}, {"1100000", '3'}, {"0010010", '4'}, {"1000010", '5'},
-        {"0100001", '6'}, {"0100100", '7'}, {"0110000", '8'}, {"1001000", '9'}, {"0001100", '-'}, {"0011000", '$'},
-        {"0011010", 'A'}, {"0101001", 'B'}, {"0001011", 'C'}, {"0001110", 'D'}};
-    QString texte;
-    for (int i = 0; i + 7 <= m.size(); i += 8) {
-        QString motif;
-        for (int j = 0; j < 7; ++j)
-            motif += QChar('0' + m[i + j]);
-        texte += table.value(motif, QChar('?'));
-    }
-    return texte;
 }
 
 } // namespace
@@ -950,6 +878,29 @@ private slots:
             QVERIFY(l.Origine.y() < e->Rect.bottom());
         QVERIFY(e->Texte.startsWith(QStringLiteral("une remarque")));
         QVERIFY(!e->Texte.contains(QStringLiteral("cadre")));
+    }
+
+    // The file name a document proposes for its PDF: "/" and the characters
+    // a file name cannot hold become "-", control characters blanks.
+    void nomFichierPropose_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("propose");
+        QTest::newRow("tel quel") << "Accueil extra scolaire Novembre 2025" << "Accueil extra scolaire Novembre 2025";
+        QTest::newRow("barre") << "Facture 09/2025" << "Facture 09-2025";
+        QTest::newRow("chemin") << "../../etc/passwd" << "..-..-etc-passwd";
+        QTest::newRow("réservés") << "a\\b:c*d?e\"f<g>h|i" << "a-b-c-d-e-f-g-h-i";
+        QTest::newRow("contrôle") << QStringLiteral("École\tSaint\nJoseph\r") + QChar(0x7f) << "École Saint Joseph";
+        QTest::newRow("blancs autour") << "  Relevé  " << "Relevé";
+    }
+    void nomFichierPropose()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, propose);
+        QCOMPARE(NomFichierPropre(nom), propose);
+        auto rapport = Charge(QStringLiteral("Titre"), QStringLiteral("Memo.xml"));
+        rapport->FixeProprietesPdf(QStringLiteral("Auteur"), QStringLiteral("Sujet"), nom);
+        QCOMPARE(rapport->NomFichierPropose(), propose);
     }
 };
 

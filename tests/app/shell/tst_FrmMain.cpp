@@ -4,6 +4,7 @@
 // temporary folder; the database is a real one (TestDatabase).
 #include "TestDatabase.h"
 
+#include "app/pupilfile/Frm_AjoutProfesseur.h"
 #include "app/shell/CommandesRuban.h"
 #include "app/shell/DataRessources.h"
 #include "core/model/Kalistra_Global.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -361,7 +363,8 @@ private slots:
         QCOMPARE(appels.annees, QList<int>{2024});
     }
 
-    void badSchoolYearStopsTheStartUp()
+    // No year is loaded; the tariffs are, for a year chosen later from the menu.
+    void badSchoolYearLoadsNoYear()
     {
         TestDatabase db;
         TestInteraction ui;
@@ -374,9 +377,88 @@ private slots:
         QVERIFY(module.EstConnecte());
         QCOMPARE(ui.Messages, QStringList{QStringLiteral("'' n'est pas une valeur entière correcte")});
         QCOMPARE(appels.parametres, 1);
-        QCOMPARE(appels.tarifs, 0);
+        QCOMPARE(appels.tarifs, 1);
         QVERIFY(appels.annees.isEmpty());
+        QCOMPARE(w.AnneeChargee(), 0);
         QVERIFY(w.isVisible());
+    }
+
+    // A start without a school year, its setting unreadable or its load
+    // failing: the message, then the layout of a normal start with the
+    // commands of the school year disabled, until a year is chosen.
+    void startWithoutASchoolYear_data()
+    {
+        QTest::addColumn<QString>("panne");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year setting unreadable")
+            << "UPDATE PARAMETRE SET VALEUR = 'deux mille' WHERE PARAMETRE_ID = 27"
+            << "Le paramètre 27 (année scolaire en cours) contient « deux mille »";
+        QTest::newRow("first load fails") << "ALTER TABLE IMPLANTATION ALTER COLUMN LIBELLE_COURT TO ANCIEN"
+                                          << "la table IMPLANTATION n'a pas pu être lue";
+    }
+
+    void startWithoutASchoolYear()
+    {
+        QFETCH(QString, panne);
+        QFETCH(QString, message);
+        TestDatabase db;
+        db.Exec(panne);
+        TestInteraction ui;
+        pointeSur(db);
+        CrochetsDemarrage() = CrochetsStandard();
+        const QStringList ecrans{"AdvGlowButton2", "AdvGlowButton16", "btnCompteEleve", "AdvGlowButton6",
+                                 "AdvGlowButton5"};
+        for (const QString &c : ecrans)
+            EnregistreEcran<TEcranEssai>(c);
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QCOMPARE(ui.Messages.size(), 1);
+        QVERIFY2(ui.Messages.first().contains(message), qPrintable(ui.Messages.first()));
+        QCOMPARE(w.AnneeChargee(), 0);
+        QCOMPARE(w.btnAnneeScolaire->text(), QStringLiteral("Aucune année chargée"));
+        QCOMPARE(w.Ribbon->VisibleTabCaptions(), (QStringList{"Accueil", "Administration", "Repas"}));
+        QVERIFY(!w.Ribbon->IsTabVisible(w.pgRepas3));
+        QCOMPARE(w.Ribbon->ActivePage(), w.PgEleve);
+        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.btnCompteEleve})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        // The settings, where the year is put right, and the care tariffs.
+        QVERIFY(w.AdvGlowButton6->isEnabled());
+        QVERIFY(w.AdvGlowButton5->isEnabled());
+        QVERIFY(GlobalVar().TarifsGarderies);
+        w.ExecuteCommande(QStringLiteral("AdvGlowButton2"));
+        QVERIFY(!w.EcranCourant());
+
+        // Mended, the database gives the year chosen from the menu.
+        db.Exec(QStringLiteral("UPDATE PARAMETRE SET VALEUR = '2016' WHERE PARAMETRE_ID = 27"));
+        QSqlQuery(db.Db()).exec(QStringLiteral("ALTER TABLE IMPLANTATION ALTER COLUMN ANCIEN TO LIBELLE_COURT"));
+        w.mnu2016->trigger();
+        QCOMPARE(ui.Messages.size(), 1);
+        QCOMPARE(w.AnneeChargee(), 2016);
+        QCOMPARE(w.btnAnneeScolaire->text(), QStringLiteral("Année scolaire 2016 - 2017"));
+        QVERIFY(w.mnu2016->isChecked());
+        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.btnCompteEleve})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        w.ExecuteCommande(QStringLiteral("AdvGlowButton2"));
+        QVERIFY(w.EcranCourant());
+        // Without the current school year a teacher has no year to belong to.
+        bool dialogue = false;
+        w.ExecuteAjoutProfesseur = [&](TFrmAjoutProfesseur &) {
+            dialogue = true;
+            return int(QDialog::Rejected);
+        };
+        w.AjouteProfesseur();
+        const bool anneeCouranteLue = QTest::currentDataTag() == QLatin1String("first load fails");
+        QCOMPARE(dialogue, anneeCouranteLue);
+        if (!anneeCouranteLue) {
+            QCOMPARE(ui.Messages.size(), 2);
+            QVERIFY2(ui.Messages.last().startsWith(QStringLiteral("L'année scolaire en cours (paramètre 27)")),
+                     qPrintable(ui.Messages.last()));
+        }
+        w.close();
+        for (const QString &c : ecrans)
+            RetireEcran(c);
+        CrochetsDemarrage() = {};
     }
 
     void photoStampIsWritten()
@@ -491,6 +573,76 @@ private slots:
         QCOMPARE(ui.Terminaisons, 1);
         QVERIFY(Interaction::TerminaisonDemandee());
         QCOMPARE(appels.parametres, 0);
+    }
+
+    // The server answers but has no such database: the detail says so and
+    // names the option that creates it; another failure keeps the usual one.
+    void connectionDetailTellsAMissingDatabase_data()
+    {
+        QTest::addColumn<bool>("absente");
+        QTest::newRow("database missing on the server") << true;
+        QTest::newRow("server unreachable") << false;
+    }
+
+    void connectionDetailTellsAMissingDatabase()
+    {
+        QFETCH(bool, absente);
+        if (absente && !TestDatabase::ModeServeur())
+            QSKIP("needs a database server");
+        TestInteraction ui;
+        Appels appels;
+        Automate a;
+        const QString chemin = m_dossier.path() + "/absente/PRESENCES.fdb";
+        configure({{QStringLiteral("Base/Nom"), chemin}});
+        ecritUtilisateur(QStringLiteral("Serveur"), absente ? TestDatabase::HoteTest() : kPortFerme);
+        a.actions << [](TTaskDialog &d) { d.ClickButton(101); };
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QCOMPARE(a.vus.size(), 1);
+        const Automate::Vu &vu = a.vus.first();
+        QCOMPARE(vu.instruction, QStringLiteral("Erreur de connexion au serveur de données"));
+        QCOMPARE(vu.boutons, (QStringList{"Réessayer", "Annuler"}));
+        if (absente) {
+            QVERIFY2(vu.details.startsWith(QStringLiteral("La base de données « %1 » n'existe pas sur ce serveur.")
+                                               .arg(chemin)),
+                     qPrintable(vu.details));
+            QVERIFY2(vu.details.contains(QStringLiteral("<b>scolaro --creer-base</b>")), qPrintable(vu.details));
+        } else {
+            QVERIFY(vu.details.startsWith(QStringLiteral("Veuillez vérifier si :<br>1. Le nom du serveur")));
+        }
+        QVERIFY(vu.details.endsWith(QStringLiteral(
+            "\r\nActions:<BR><A href=\"A\">Cliquez ici afin de modifier le nom du serveur de données.</A>")));
+        QCOMPARE(ui.Terminaisons, 1);
+    }
+
+    // A statement of the upgrade that fails for a real reason is told once,
+    // in French, naming it; going offline and online again does not repeat it.
+    void failedUpgradeIsToldOnce()
+    {
+        TestDatabase db;
+        db.Exec(QStringLiteral("CREATE EXCEPTION E_ESSAI 'modification refusée'"));
+        db.Exec(QStringLiteral("CREATE TRIGGER T_ESSAI FOR LISTE_FRAIS BEFORE UPDATE AS BEGIN EXCEPTION E_ESSAI; END"));
+        db.Exec(QStringLiteral("INSERT INTO LISTE_FRAIS (LISTEFRAIS_ID, LIBELLE, COUT) VALUES (1, 'Piscine', 3.5)"));
+        TestInteraction ui;
+        pointeSur(db);
+        Appels appels;
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.show();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(ui.Messages.size(), 1);
+        const QString m = ui.Messages.first();
+        QVERIFY2(m.startsWith(QStringLiteral("La mise à jour de la base de données n'a pas pu exécuter une instruction :")),
+                 qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("Instruction : UPDATE LISTE_FRAIS SET ANNEE_SCOLAIRE = 2015")), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("modification refusée")), qPrintable(m));
+        // The start-up went on.
+        QCOMPARE(appels.annees, QList<int>{2024});
+        w.PasseHorsLigne();
+        w.PasseEnLigne();
+        QVERIFY(module.EstConnecte());
+        QCOMPARE(ui.Messages.size(), 1);
     }
 
     // Closing while a field is being edited writes it before the collections go.

@@ -108,7 +108,8 @@ class TestHebergement : public QObject
     Q_OBJECT
     QTemporaryDir m_dossier;
 
-    // A window that has been through its start-up without a database.
+    // A window that has been through its start-up without a database, then
+    // was given a school year (the commands of its screens need one).
     struct Fenetre
     {
         TDataModule1 module;
@@ -119,6 +120,9 @@ class TestHebergement : public QObject
             w.resize(1024, 768);
             w.show();
             DialogHelpers::FixeAutomate({});
+            CrochetsDemarrage().ChargeAnneeScolaire = [](TFrmMain &, int) {};
+            w.ChargeAnneeScolaire(2024);
+            CrochetsDemarrage().ChargeAnneeScolaire = {};
         }
     };
 

@@ -176,6 +176,33 @@ private slots:
         QVERIFY2(ui.Messages.isEmpty(), qPrintable(ui.Messages.join(QLatin1Char('\n'))));
     }
 
+    // A block of keys taken in one step by one workstation while another takes
+    // single keys: no key is given twice.
+    void blocksOfKeysNeverOverlapAnotherWorkstation()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('BLOC', 10)"));
+        TDataModule1 autre;
+        autre.OuvreBase(db.Hote(), db.Chemin(), TestDatabase::Utilisateur(), TestDatabase::MotDePasse(), false);
+        QSet<int> vus;
+        for (int i = 0; i < 20; ++i) {
+            const int dernier = db.Module().NextCounters(QStringLiteral("BLOC"), 3);
+            for (int cle = dernier - 2; cle <= dernier; ++cle) {
+                QVERIFY(cle > 10 && !vus.contains(cle));
+                vus.insert(cle);
+            }
+            const int seule = autre.NextCounter(QStringLiteral("BLOC"));
+            QVERIFY(!vus.contains(seule));
+            vus.insert(seule);
+        }
+        QCOMPARE(vus.size(), 80);
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = 'BLOC'")).toInt(), 90);
+        QCOMPARE(db.Module().NextCounters(QStringLiteral("BLOC"), 0), -1);
+        QCOMPARE(db.Module().NextCounters(QStringLiteral("INCONNU"), 4), -1);
+        QCOMPARE(ui.Messages, QStringList{QStringLiteral("Le compteur de table INCONNU n'existe pas !")});
+    }
+
     void runScriptGoesOnPastAFailingStatement()
     {
         TestDatabase db;

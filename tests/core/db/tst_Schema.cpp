@@ -4,6 +4,7 @@
 #include "core/db/Schema.h"
 #include "core/platform/Horloge.h"
 
+#include <QFile>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -241,14 +242,20 @@ private slots:
     {
         QFETCH(QDate, jour);
         QFETCH(QString, annee);
-        TestDatabase db;
+        const QString chemin = TestDatabase::CreeBaseVide();
         Horloge::Fixe(QDateTime(jour, QTime(10, 0)));
-        // Preparing as new an already complete database leaves only the year to write.
-        const QList<TScriptError> erreurs = Schema::PrepareBase(db.Module(), true);
-        QVERIFY2(erreurs.isEmpty(), qPrintable(resume(erreurs)));
-        QCOMPARE(db.Scalar(QStringLiteral("SELECT TRIM(VALEUR) FROM PARAMETRE WHERE PARAMETRE_ID = 27")).toString(),
-                 annee);
-        QCOMPARE(compte(db, QStringLiteral("PARAMETRE")), 3);
+        {
+            TDataModule1 module;
+            module.OuvreBase(TestDatabase::HoteTest(), chemin, TestDatabase::Utilisateur(),
+                             TestDatabase::MotDePasse(), false);
+            QVERIFY2(module.ErreursPreparation().isEmpty(), qPrintable(resume(module.ErreursPreparation())));
+            QSqlQuery q(module.Database());
+            QVERIFY(q.exec(QStringLiteral("SELECT TRIM(VALEUR) FROM PARAMETRE WHERE PARAMETRE_ID = 27")) && q.next());
+            QCOMPARE(q.value(0).toString(), annee);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PARAMETRE")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 3);
+        }
+        QFile::remove(chemin);
     }
 
     void upgradeTwiceReportsNothingAndChangesNothing()

@@ -237,6 +237,8 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("colonne");
         QTest::newRow("pupils") << "ELEVES" << "NOM";
+        QTest::newRow("class assignments") << "ELEVES_CLASSES" << "SOUS_CLASSE";
+        QTest::newRow("sites") << "IMPLANTATION" << "LIBELLE_COURT";
         QTest::newRow("readings") << "PRESENCES" << "ELEVE_ID";
         QTest::newRow("payments") << "PAIEMENTS" << "MONTANT";
         QTest::newRow("activities") << "ACTIVITES" << "LIBELLE";

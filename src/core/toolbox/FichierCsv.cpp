@@ -1,0 +1,67 @@
+#include "core/toolbox/FichierCsv.h"
+
+#include "core/toolbox/ToolBox.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+// Bytes 0x80 to 0x9F of Windows-1252; 0 where the code page has no character.
+constexpr char16_t kPlage80[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char octet1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (kPlage80[i] != 0 && kPlage80[i] == c)
+            return char(0x80 + i);
+    return '?';
+}
+} // namespace
+
+QByteArray EnWindows1252(const QString &texte)
+{
+    QByteArray octets;
+    octets.reserve(texte.size());
+    // By code point: a character outside the first plane is one "?", not two.
+    for (char32_t c : texte.toUcs4())
+        octets.append(octet1252(c));
+    return octets;
+}
+
+QString ChampCsv(const QString &valeur)
+{
+    QString v = LineBreaksToSpaces(valeur);
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('"')))
+        return v;
+    v.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+void EcritFichierCsv(const QString &fichier, const QList<QStringList> &lignes)
+{
+    const QString nom = QDir::toNativeSeparators(fichier);
+    QSaveFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EFichierCsv(QStringLiteral("Le fichier \"%1\" ne peut pas être écrit : %2").arg(nom, f.errorString()));
+    for (const QStringList &ligne : lignes) {
+        QStringList champs;
+        champs.reserve(ligne.size());
+        for (const QString &c : ligne)
+            champs << ChampCsv(c);
+        const QByteArray octets = EnWindows1252(champs.join(QLatin1Char(';'))) + QByteArrayLiteral("\r\n");
+        if (f.write(octets) != octets.size())
+            break; // the error is kept by the file and reported by the commit
+    }
+    if (!f.commit())
+        throw EFichierCsv(QStringLiteral("L'écriture du fichier \"%1\" a échoué : %2. Un fichier existant de ce nom "
+                                         "est resté tel qu'il était.")
+                              .arg(nom, f.errorString()));
+}

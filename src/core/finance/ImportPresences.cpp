@@ -229,6 +229,9 @@ TLignePresence LitLignePresence(const TFichierPresences &f, int index)
     if (!litEntier(c.at(4), l.Direction))
         throw ligneIllisible(f, index, QStringLiteral("le sens « %1 » n'est pas un nombre entier.")
                                            .arg(nomAffiche(c.at(4))));
+    // Study readings are always exits, also when the type is written " 4".
+    if (l.Type == RELEVE_ETUDE)
+        l.Direction = DIRECTION_SORTIE;
     return l;
 }
 

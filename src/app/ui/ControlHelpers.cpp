@@ -1,10 +1,11 @@
 #include "app/ui/ControlHelpers.h"
 
+#include "core/toolbox/ToolBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
@@ -319,18 +320,14 @@ void SortGridByColumn(QTableWidget *grid, int column)
             QTableWidgetItem *it = grid->item(r, c);
             textes << (it ? it->text() : QString());
         }
-        l.cle = textes.value(column) + QLatin1Char('`') + textes.join(QLatin1Char('\n'));
+        l.cle = CleDeTri(textes, column);
         tri.append(l);
     }
-    // Names are compared as a French reader expects: case and accents do not
-    // put "Élodie" after "Zoé".
-    QCollator ordre{QLocale(QLocale::French, QLocale::Belgium)};
-    ordre.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<int> indices(lignes);
-    for (int i = 0; i < lignes; ++i)
-        indices[i] = i;
-    std::stable_sort(indices.begin(), indices.end(),
-                     [&](int a, int b) { return ordre.compare(tri.at(a).cle, tri.at(b).cle) < 0; });
+    QStringList cles;
+    cles.reserve(lignes);
+    for (const Ligne &l : tri)
+        cles << l.cle;
+    const QList<int> indices = OrdreFrancais(cles);
     // Whole rows move, objects of every cell included.
     const bool triActif = grid->isSortingEnabled();
     grid->setSortingEnabled(false);

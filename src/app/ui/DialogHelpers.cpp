@@ -283,6 +283,30 @@ void ShowWarning(const QString &message)
                {QStringLiteral("Ok")});
 }
 
+void FixeFondDialogue(QWidget &fenetre)
+{
+    QPalette p = fenetre.palette();
+    p.setColor(QPalette::Window, QColor(218, 228, 243));
+    fenetre.setPalette(p);
+    fenetre.setAutoFillBackground(true);
+}
+
+QHBoxLayout *BoutonsValiderAnnuler(QDialog &dialogue, QPushButton *&valider, QPushButton *&annuler)
+{
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    valider = new QPushButton(QStringLiteral("Valider"), &dialogue);
+    valider->setObjectName(QStringLiteral("btnValider"));
+    valider->setDefault(true);
+    annuler = new QPushButton(QStringLiteral("Annuler"), &dialogue);
+    annuler->setObjectName(QStringLiteral("btnAnnuler"));
+    boutons->addWidget(valider);
+    boutons->addWidget(annuler);
+    QObject::connect(valider, &QPushButton::clicked, &dialogue, &QDialog::accept);
+    QObject::connect(annuler, &QPushButton::clicked, &dialogue, &QDialog::reject);
+    return boutons;
+}
+
 void InputDialog(const QString &instruction, const QString &content, const QString &expandedText,
                  const QString &footer, const QString &initialText, QString &result)
 {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -95,6 +96,13 @@ void ShowWarning(const QString &message);
 // text). The result is the text of the box whichever button closed the dialog.
 void InputDialog(const QString &instruction, const QString &content, const QString &expandedText,
                  const QString &footer, const QString &initialText, QString &result);
+
+// The background of the program's screens and dialogs (RGB 218, 228, 243).
+void FixeFondDialogue(QWidget &fenetre);
+// The row of buttons at the foot of a small dialog, on the right: "Valider"
+// (the default button, accepts) and "Annuler" (rejects), named btnValider and
+// btnAnnuler.
+QHBoxLayout *BoutonsValiderAnnuler(QDialog &dialogue, QPushButton *&valider, QPushButton *&annuler);
 
 namespace DialogHelpers {
 // Tests drive the dialogs through this: when set, it is called with every task

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -44,8 +43,7 @@ QString nomAffiche(const QString &texte)
 EImportPresences ligneIllisible(const TFichierPresences &f, int index, const QString &raison)
 {
     return EImportPresences(QStringLiteral("Ligne %1 du fichier « %2 » illisible : %3")
-                                .arg(index + 1)
-                                .arg(QDir::toNativeSeparators(f.Chemin), raison));
+                                .arg(QString::number(index + 1), QDir::toNativeSeparators(f.Chemin), raison));
 }
 
 bool litEntier(const QString &texte, int &valeur)
@@ -184,8 +182,8 @@ TFichierPresences ChargeFichier(const QString &chemin)
     if (fichier.size() > TAILLE_MAX_FICHIER_PRESENCES)
         throw EImportPresences(QStringLiteral("Le fichier « %1 » est trop volumineux (plus de %2 Mo) pour un "
                                               "fichier de présences.")
-                                   .arg(QDir::toNativeSeparators(chemin))
-                                   .arg(TAILLE_MAX_FICHIER_PRESENCES / (1024 * 1024)));
+                                   .arg(QDir::toNativeSeparators(chemin),
+                                        QString::number(TAILLE_MAX_FICHIER_PRESENCES / (1024 * 1024))));
     const QByteArray contenu = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
         throw EImportPresences(QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2")
@@ -231,6 +229,9 @@ TLignePresence LitLignePresence(const TFichierPresences &f, int index)
     if (!litEntier(c.at(4), l.Direction))
         throw ligneIllisible(f, index, QStringLiteral("le sens « %1 » n'est pas un nombre entier.")
                                            .arg(nomAffiche(c.at(4))));
+    // Study readings are always exits, also when the type is written " 4".
+    if (l.Type == RELEVE_ETUDE)
+        l.Direction = DIRECTION_SORTIE;
     return l;
 }
 

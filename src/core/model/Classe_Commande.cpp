@@ -73,6 +73,8 @@ TCommandes::TCommandes()
     Create();
 }
 
+TCommandes::TCommandes(const QSqlDatabase &db) { Create(db); }
+
 void TCommandes::DefineSQL()
 {
     SelectSQL = QStringLiteral("SELECT * FROM COMMANDE");
@@ -210,6 +212,14 @@ bool TCommandes::EnregistreCommande(TTickets &tickets, TCommande *commande, cons
             return false;
         }
         transaction.Commit();
+    } catch (const EConflit &) {
+        remetEnMemoire();
+        // Another workstation wrote this pupil's canteen rows meanwhile (its
+        // order of the day, a ticket): the tickets show what it stored.
+        const std::vector<TBaseObject *> liste(tickets.Items().begin(), tickets.Items().end());
+        for (TBaseObject *t : liste)
+            tickets.Relit(static_cast<TTicket *>(t));
+        throw;
     } catch (...) {
         // The transaction has been rolled back when it went out of scope.
         remetEnMemoire();

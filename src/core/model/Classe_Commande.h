@@ -38,6 +38,7 @@ class TCommandes : public TDistributorRestaurable<TCommande>
 {
 public:
     TCommandes();
+    explicit TCommandes(const QSqlDatabase &db);
 
     TCommande *DonneCommande(int index) const { return Item(index); }
     TCommande *AjouteCommande(TCommande *commande) { return Add(commande); }

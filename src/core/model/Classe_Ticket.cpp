@@ -49,6 +49,8 @@ void litTicket(const TRowReader &r, const TColonnesTicket &c, TTicket &t)
 
 TTickets::TTickets(int eleveId) : EleveID(eleveId) { Create(); }
 
+TTickets::TTickets(int eleveId, const QSqlDatabase &db) : EleveID(eleveId) { Create(db); }
+
 void TTickets::DefineSQL()
 {
     // Newest purchase first; the key settles tickets bought the same day.

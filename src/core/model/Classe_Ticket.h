@@ -38,6 +38,7 @@ class TTickets : public TDistributorRestaurable<TTicket>
 {
 public:
     explicit TTickets(int eleveId);
+    TTickets(int eleveId, const QSqlDatabase &db);
 
     const int EleveID;
 

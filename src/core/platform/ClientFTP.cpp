@@ -345,8 +345,7 @@ void TSessionFTP::Telecharge(const QString &nom, const QString &cheminLocal)
         const QString action = QStringLiteral("Téléchargement de « %1 »").arg(nom);
         if (r.TropGrand || code == CURLE_FILESIZE_EXCEEDED)
             throw EFTP(QStringLiteral("%1 sur le serveur FTP « %2 » impossible : le fichier dépasse %3 Mo.")
-                           .arg(action, m->Connexion.Nom())
-                           .arg(TailleMaximale / (1024 * 1024)));
+                           .arg(action, m->Connexion.Nom(), QString::number(TailleMaximale / (1024 * 1024))));
         throw EFTP(message(m->Connexion, CURLcode(code), m->Erreur, action));
     }
     if (!fichier.commit())

@@ -1,6 +1,8 @@
 #include "core/platform/ConfigInstallation.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
@@ -28,6 +30,18 @@ QString Valeur(const QString &cle, const QString &defaut)
 bool FixeValeur(const QString &cle, const QString &valeur)
 {
     auto s = ouvre();
+    const QString chemin = s->fileName();
+    if (!QFileInfo::exists(chemin)) {
+        // A file the program creates may receive the installation's secrets:
+        // it is its owner's only from the start (an existing file keeps the
+        // rights its administrator gave it).
+        QDir().mkpath(QFileInfo(chemin).absolutePath());
+        QFile fichier(chemin);
+        if (!fichier.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
+        fichier.close();
+        s = ouvre();
+    }
     if (!s->isWritable())
         return false;
     s->setValue(cle, valeur);

@@ -1,7 +1,10 @@
 #include "core/toolbox/ToolBox.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QLocale>
 #include <QtGlobal>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -426,3 +429,20 @@ void QuarterRange(int trimestre, int annee, QDate &debut, QDate &fin)
 QDate DateFromDayCount(qint64 jours) { return jours == 0 ? QDate() : kOrigine.addDays(jours); }
 
 qint64 DayCountOfDate(const QDate &date) { return date.isValid() ? kOrigine.daysTo(date) : 0; }
+
+QList<int> OrdreFrancais(const QStringList &textes)
+{
+    QCollator ordre{QLocale(QLocale::French, QLocale::Belgium)};
+    ordre.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<int> indices(textes.size());
+    for (int i = 0; i < textes.size(); ++i)
+        indices[i] = i;
+    std::stable_sort(indices.begin(), indices.end(),
+                     [&](int a, int b) { return ordre.compare(textes.at(a), textes.at(b)) < 0; });
+    return indices;
+}
+
+QString CleDeTri(const QStringList &cellules, int colonne)
+{
+    return cellules.value(colonne) + QLatin1Char('`') + cellules.join(QLatin1Char('\n'));
+}

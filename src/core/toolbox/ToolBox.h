@@ -116,6 +116,12 @@ void SplitKeepEmpty(const QString &texte, QChar separateur, QStringList &liste);
 // Position of the value, -1 when absent.
 int IndexOfInteger(int valeur, const QVector<int> &entiers);
 int IndexInIntegerArray(const QVector<int> &entiers, int valeur);
+// The positions of the texts in the order a French reader lists them: case
+// and accents do not put "Élodie" after "Zoé"; equal texts keep their order.
+QList<int> OrdreFrancais(const QStringList &textes);
+// The key a row of a list is sorted on: the text of one column, a back-quote,
+// then the texts of every cell, one a line.
+QString CleDeTri(const QStringList &cellules, int colonne);
 
 // The temporary folder: TEMP, else TMP, else USERPROFILE (each skipped when
 // blank after trimming), else the system's temporary folder.

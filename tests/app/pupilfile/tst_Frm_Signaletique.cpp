@@ -5,6 +5,7 @@
 // print, closing), the struck-off mark of the tree, the account button and
 // its picker, the photo and its time stamp, and how pages and documents plug
 // into the screen.
+#include "DialoguesEssai.h"
 #include "ElevesFixture.h"
 #include "TestDatabase.h"
 
@@ -61,21 +62,7 @@ QTreeWidgetItem *noeud(QTreeWidget *t, const QString &texte)
     return nullptr;
 }
 
-// Every task dialog shown, "instruction|content", answered in turn (the
-// first button when no answer is left: "Ok", "&Oui").
-struct Dialogues
-{
-    QStringList vus;
-    QList<int> reponses;
-    Dialogues()
-    {
-        DialogHelpers::FixeAutomate([this](TTaskDialog &d) {
-            vus << d.Instruction() + QLatin1Char('|') + d.Content();
-            d.ClickButton(reponses.isEmpty() ? kPremierBouton : reponses.takeFirst());
-        });
-    }
-    ~Dialogues() { DialogHelpers::FixeAutomate({}); }
-};
+using Dialogues = TDialoguesEssai;
 
 // A screen for another command: hosting it replaces the pupil record.
 class TAutreEcran : public TFrmTravail
@@ -220,7 +207,8 @@ private slots:
         Fenetre f;
         QVERIFY(f.ecran);
         QVERIFY(!f.w.PanTree->isHidden());
-        QCOMPARE(f.ecran->AdvOfficePager1->count(), 1);
+        // The identity page first, then the screen's own pages.
+        QCOMPARE(f.ecran->AdvOfficePager1->count(), 1 + int(f.ecran->Pages().size()));
         QCOMPARE(f.ecran->AdvOfficePager1->tabText(0), QStringLiteral("Signalétique"));
         QVERIFY(f.ecran->FactureEtatCompte);
         QVERIFY(f.ecran->FactureVirement);
@@ -755,22 +743,32 @@ private slots:
         Ecole2 e(conf());
         Fenetre f;
         TFrmSignaletique &s = *f.ecran;
-        s.AjoutePage(new TPageEssai(s, 3, QStringLiteral("C"), false));
-        s.AjoutePage(new TPageEssai(s, 1, QStringLiteral("A")));
-        s.AjoutePage(new TPageEssai(s, 2, QStringLiteral("B")));
-        QStringList onglets;
-        for (int i = 0; i < s.AdvOfficePager1->count(); ++i)
-            onglets << s.AdvOfficePager1->tabText(i);
-        QCOMPARE(onglets, (QStringList{"Signalétique", "A", "B", "C"}));
+        auto *c = new TPageEssai(s, 3, QStringLiteral("C"), false);
+        auto *a = new TPageEssai(s, 1, QStringLiteral("A"));
+        auto *b = new TPageEssai(s, 2, QStringLiteral("B"));
+        s.AjoutePage(c);
+        s.AjoutePage(a);
+        s.AjoutePage(b);
+        // The identity page first, then every page (the screen's own among
+        // them) in the order of their ranks.
+        QCOMPARE(s.AdvOfficePager1->tabText(0), QStringLiteral("Signalétique"));
+        QCOMPARE(s.AdvOfficePager1->count(), 1 + int(s.Pages().size()));
+        for (std::size_t i = 0; i < s.Pages().size(); ++i) {
+            QCOMPARE(s.AdvOfficePager1->widget(int(i) + 1), static_cast<QWidget *>(s.Pages().at(i)));
+            if (i > 0)
+                QVERIFY(s.Pages().at(i - 1)->Rang() <= s.Pages().at(i)->Rang());
+        }
+        QVERIFY(s.AdvOfficePager1->indexOf(a) < s.AdvOfficePager1->indexOf(b));
+        QVERIFY(s.AdvOfficePager1->indexOf(b) < s.AdvOfficePager1->indexOf(c));
         s.FormShow();
         QCOMPARE(g_pages, (QStringList{"A:show", "B:show", "C:show"}));
-        QVERIFY(s.AdvOfficePager1->isTabVisible(1));
-        QVERIFY(!s.AdvOfficePager1->isTabVisible(3));
+        QVERIFY(s.AdvOfficePager1->isTabVisible(s.AdvOfficePager1->indexOf(a)));
+        QVERIFY(!s.AdvOfficePager1->isTabVisible(s.AdvOfficePager1->indexOf(c)));
         g_pages.clear();
         f.choisit(QStringLiteral("LEROY Emma"));
         QCOMPARE(g_pages, (QStringList{"A:LEROY Emma", "B:LEROY Emma", "C:LEROY Emma"}));
         g_pages.clear();
-        s.AdvOfficePager1->setCurrentIndex(2);
+        s.AdvOfficePager1->setCurrentWidget(b);
         QCOMPARE(g_pages, QStringList{"B:active"});
         g_pages.clear();
         s.ServicesModifies();

@@ -2,8 +2,14 @@
 
 #include "core/db/DatabaseConnector.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <chrono>
+#include <latch>
+#include <thread>
+#include <vector>
 
 class TestDatabaseConnector : public QObject
 {
@@ -81,6 +87,93 @@ private slots:
         }
         QCOMPARE(vus.size(), 100);
         QCOMPARE(db.Scalar(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = 'PARTAGE'")).toInt(), 100);
+    }
+
+    // Two workstations taking keys at the same moment, each thread with its
+    // own module and connections: no key is ever given twice.
+    void keysTakenAtTheSameMomentAreNeverShared()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('COURSE', 0)"));
+        constexpr int kPostes = 3, kCles = 150;
+        std::latch depart(kPostes);
+        std::vector<std::vector<int>> cles(kPostes);
+        std::vector<QString> erreurs(kPostes);
+        std::vector<std::thread> postes;
+        for (int p = 0; p < kPostes; ++p)
+            postes.emplace_back([&, p] {
+                try {
+                    TDataModule1 poste;
+                    poste.OuvreBase(db.Hote(), db.Chemin(), TestDatabase::Utilisateur(), TestDatabase::MotDePasse(),
+                                    false);
+                    poste.NextCounter(QStringLiteral("COURSE")); // its counter connection is open
+                    cles[p].clear();
+                    depart.arrive_and_wait();
+                    for (int i = 0; i < kCles; ++i)
+                        cles[p].push_back(poste.NextCounter(QStringLiteral("COURSE")));
+                } catch (const std::exception &e) {
+                    erreurs[p] = QString::fromUtf8(e.what());
+                    depart.count_down();
+                }
+            });
+        for (std::thread &t : postes)
+            t.join();
+        QSet<int> vus;
+        for (int p = 0; p < kPostes; ++p) {
+            QVERIFY2(erreurs[p].isEmpty(), qPrintable(erreurs[p]));
+            for (int cle : cles[p]) {
+                QVERIFY(cle > 0);
+                QVERIFY2(!vus.contains(cle), qPrintable(QStringLiteral("key %1 given twice").arg(cle)));
+                vus.insert(cle);
+            }
+        }
+        // Every key handed out is one the counter went through, no other.
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = 'COURSE'")).toInt(),
+                 vus.size() + kPostes);
+        QVERIFY2(ui.Messages.isEmpty(), qPrintable(ui.Messages.join(QLatin1Char('\n'))));
+    }
+
+    // Another workstation holds the counter's row in a transaction of its own:
+    // the key is given once it has committed, past the one it took.
+    void lockedCounterIsWaitedForAndTriedAgain()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        db.Exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('VERROU', 40)"));
+        std::latch tenu(1);
+        QString erreur;
+        std::thread autre([&] {
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("verrou"));
+                c.setHostName(db.Hote());
+                c.setDatabaseName(db.Chemin());
+                c.setUserName(TestDatabase::Utilisateur());
+                c.setPassword(TestDatabase::MotDePasse());
+                c.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+                if (!c.open() || !c.transaction()) {
+                    erreur = c.lastError().text();
+                    tenu.count_down();
+                    return;
+                }
+                {
+                    QSqlQuery q(c);
+                    if (!q.exec(QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + 1 WHERE TABLE_NAME = 'VERROU'")))
+                        erreur = q.lastError().text();
+                }
+                tenu.count_down();
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                c.commit();
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("verrou"));
+        });
+        tenu.wait();
+        const int cle = db.Module().NextCounter(QStringLiteral("VERROU"));
+        autre.join();
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+        QCOMPARE(cle, 42);
+        QVERIFY2(ui.Messages.isEmpty(), qPrintable(ui.Messages.join(QLatin1Char('\n'))));
     }
 
     // A block of keys taken in one step by one workstation while another takes

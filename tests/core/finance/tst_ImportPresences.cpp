@@ -246,6 +246,9 @@ private slots:
         QTest::newRow("study with direction 1 is an exit")
             << QByteArray("12345;4;20250908;1600;1\n") << false << QStringList{R(1, 4, ZERO, "16:00:00.0000")}
             << QStringList{rang(marie, "P2 A", "Etude", "", "16:00", "12345")} << QStringList{} << "1/1/0/1";
+        QTest::newRow("study type with blanks is an exit too")
+            << QByteArray("12345; 4 ;20250908;1600;1\n") << false << QStringList{R(1, 4, ZERO, "16:00:00.0000")}
+            << QStringList{rang(marie, "P2 A", "Etude", "", "16:00", "12345")} << QStringList{} << "1/1/0/1";
         QTest::newRow("teacher")
             << QByteArray("0006;2;20250908;1200;1\n") << false << QStringList{R(6, 2, "12:00:00.0000", ZERO)}
             << QStringList{rang("ROUSSEAU Anne", "PROFESSEURS ", "Repas", "12:00", "", "0006")} << QStringList{}

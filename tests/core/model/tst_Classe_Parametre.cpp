@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -235,6 +236,50 @@ private slots:
         QVERIFY(!ui.Messages.first().contains(kMotDePasse));
         // The stored value is left as it was, for the user to type the password again.
         QCOMPARE(p.DonneValeur(PARAM_FTP_MOT_DE_PASSE), stocke);
+    }
+
+    // The configuration file the program makes for the key is its owner's
+    // only; one the administrator made keeps the rights it was given.
+    void keyFileRights_data()
+    {
+        QTest::addColumn<bool>("existant");
+        QTest::addColumn<int>("avant");
+        QTest::addColumn<int>("apres");
+        const int proprietaire = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const int lisibleParTous = proprietaire | int(QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QTest::newRow("créé par le programme") << false << 0 << proprietaire;
+        QTest::newRow("fait par l'administrateur") << true << lisibleParTous << lisibleParTous;
+    }
+    void keyFileRights()
+    {
+        QFETCH(bool, existant);
+        QFETCH(int, avant);
+        QFETCH(int, apres);
+        const QString chemin = m_dossier.filePath(QStringLiteral("sous-dossier/scolaro.conf"));
+        QFile::remove(chemin);
+        if (existant) {
+            QVERIFY(QDir().mkpath(QFileInfo(chemin).absolutePath()));
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Base]\nNom=PRESENCES\n");
+            f.close();
+            QVERIFY(f.setPermissions(QFileDevice::Permissions(avant)));
+        }
+        qputenv("SCOLARO_CONF", QFile::encodeName(chemin));
+        QString erreur;
+        const std::optional<QString> protege = Secret::Protege(kMotDePasse, &erreur);
+        QVERIFY2(protege, qPrintable(erreur));
+        const QFileDevice::Permissions droits = QFile::permissions(chemin)
+                                                & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        QCOMPARE(int(droits), apres);
+        QCOMPARE(Secret::Devoile(*protege, &erreur), std::optional<QString>(kMotDePasse));
+        QVERIFY(!ConfigInstallation::Valeur(QStringLiteral("Secrets/Cle")).isEmpty());
+        if (existant)
+            QCOMPARE(ConfigInstallation::NomBase(), QStringLiteral("PRESENCES"));
+        QFile::remove(chemin);
     }
 
     void passwordNotStoredWhenTheKeyCannotBeKept()

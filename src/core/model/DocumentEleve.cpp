@@ -58,12 +58,6 @@ QString DonneLibellePeriode(int anneeScolaire, const QDate &debut, const QDate &
 
 QString MontantDocument(TMoney montant) { return montant.ToText(2); }
 
-void FixeValeur(TNoeudRapport *noeud, const QString &nom, const QString &valeur)
-{
-    if (noeud)
-        noeud->FixeValeur(nom, valeur);
-}
-
 void ElagueArbre(TArbreRapport &arbre) { elague(arbre.RacineInvisible()); }
 
 TEleveSolde EleveSoldeDe(const TEleve &eleve)

@@ -31,9 +31,6 @@ QString DonneLibellePeriode(int anneeScolaire, const QDate &debut, const QDate &
 // from zero. Every amount of a pupil document goes through here.
 QString MontantDocument(TMoney montant);
 
-// Writes a name=value pair on a node; an empty value removes the name.
-void FixeValeur(TNoeudRapport *noeud, const QString &nom, const QString &valeur);
-
 // Deletes, from the last node to the first, every category or pupil node left
 // without lines: a category without lines disappears, then a pupil without
 // categories. Lines (level 2) stay.

@@ -1,5 +1,6 @@
 #include "app/shell/EcransProgramme.h"
 
+#include "app/canteen/Frm_CompteEleve.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/finance/Frm_Presences.h"
@@ -18,4 +19,5 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));    // Présences
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
+    EnregistreEcran<TFrmCompteEleve>(QStringLiteral("btnCompteEleve"));
 }

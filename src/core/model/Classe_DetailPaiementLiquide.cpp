@@ -110,10 +110,7 @@ void TDetailPaiementsLiquides::WriteItem(int index, TRowBuffer &row)
 
 TDetail *TDetailPaiementsLiquides::TrouveDetailPaiement(int repasPaiementId) const
 {
-    for (TBaseObject *b : Items()) {
-        auto *d = static_cast<TDetail *>(b);
-        if (d->REPAS_PAIEMENT_ID == repasPaiementId)
-            return d;
-    }
-    return nullptr;
+    // A payment without breakdown (any kind but cash) is a plain miss: no
+    // rebuild for it. A key changed in place is followed by InvalideIndex.
+    return m_parPaiement.Trouve(*this, repasPaiementId, [](const TDetail *d) { return d->REPAS_PAIEMENT_ID; }, false);
 }

@@ -1,5 +1,7 @@
 #include "core/model/Classe_RepasPaiement.h"
 
+#include "core/model/FormatGeneral.h"
+#include "core/platform/Interaction.h"
 #include "core/toolbox/ToolBox.h"
 
 #include <cmath>
@@ -29,6 +31,8 @@ bool TRepasPaiement::AttacheDetailLiquide(TDetailPaiementLiquide *detail)
     // A breakdown must never point at a payment that was not stored.
     if (!detail || !Owner || ID == -1)
         return false;
+    if (detail->REPAS_PAIEMENT_ID != ID && Owner->DetailsLiquides().Contains(detail))
+        Owner->DetailsLiquides().InvalideIndex();
     detail->REPAS_PAIEMENT_ID = ID;
     return Owner->EnregistreDetailLiquide(detail);
 }
@@ -198,6 +202,12 @@ bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetai
 {
     if (!paiement || !detail)
         return false;
+    // An amount the column cannot hold is refused before anything changes.
+    const QString refus = ControleMontant(paiement->MONTANT);
+    if (!refus.isEmpty()) {
+        Interaction::Courante().Message(refus);
+        return false;
+    }
     const bool paiementMembre = Contains(paiement);
     const int paiementId = paiement->ID;
     const bool detailMembre = m_details->Contains(detail);
@@ -209,6 +219,7 @@ bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetai
         RendEnregistrement(paiement, paiementMembre, paiementId);
         m_details->RestaureEtats(detailsAvant);
         m_details->RendEnregistrement(detail, detailMembre, detailId);
+        m_details->InvalideIndex();
         if (!detailMembre)
             detail->REPAS_PAIEMENT_ID = -1;
     };
@@ -220,6 +231,8 @@ bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetai
         AjoutePaiement(paiement);
         bool complet = SauveTout() && paiement->ID != -1;
         if (complet) {
+            if (detailMembre && detail->REPAS_PAIEMENT_ID != paiement->ID)
+                m_details->InvalideIndex();
             detail->REPAS_PAIEMENT_ID = paiement->ID;
             m_details->AjouteDetail(detail);
             complet = m_details->SauveTout();
@@ -245,14 +258,30 @@ TMoney versMonnaie(double somme) { return TMoney::FromUnits(std::int64_t(std::ne
 
 } // namespace
 
+const std::vector<TRepasPaiement *> &TRepasPaiements::paiementsEleve(int eleveId) const
+{
+    const bool ajoutsSeuls = m_compteIndexe >= 0 && Count() >= m_compteIndexe && m_retraitsIndexes == Retraits();
+    if (!ajoutsSeuls) {
+        m_parEleve.clear();
+        m_compteIndexe = 0;
+        m_retraitsIndexes = Retraits();
+    }
+    for (int i = m_compteIndexe; i < Count(); ++i) {
+        auto *p = static_cast<TRepasPaiement *>(Item(i));
+        m_parEleve[p->ELEVE_ID].push_back(p);
+    }
+    m_compteIndexe = Count();
+    static const std::vector<TRepasPaiement *> aucun;
+    const auto it = m_parEleve.constFind(eleveId);
+    return it == m_parEleve.constEnd() ? aucun : it.value();
+}
+
 TMoney TRepasPaiements::CalculPaiementsRepasPeriode(int eleveId, const QDate &debut, const QDate &fin) const
 {
     double somme = 0;
-    for (TBaseObject *b : Items()) {
-        const auto *p = static_cast<const TRepasPaiement *>(b);
+    for (const TRepasPaiement *p : paiementsEleve(eleveId))
         if (p->ELEVE_ID == eleveId && debut <= p->DATE_PAIEMENT && p->DATE_PAIEMENT <= fin)
             somme += p->MONTANT;
-    }
     return versMonnaie(somme);
 }
 
@@ -264,10 +293,25 @@ TMoney TRepasPaiements::CalculTotalPaiementsRepas(int eleveId, int anneeScolaire
 
 TRepasPaiement *TRepasPaiements::TrouvePaiementRepasJour(int eleveId, const QDate &date) const
 {
-    for (TBaseObject *b : Items()) {
-        auto *p = static_cast<TRepasPaiement *>(b);
+    for (TRepasPaiement *p : paiementsEleve(eleveId))
         if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == date)
             return p;
-    }
     return nullptr;
+}
+
+TRepasPaiement *TRepasPaiements::TrouvePaiementLiquideJour(int eleveId, const QDate &date) const
+{
+    for (TRepasPaiement *p : paiementsEleve(eleveId))
+        if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == date && p->TYPE_PAIEMENT == DEPOT_LIQUIDE)
+            return p;
+    return nullptr;
+}
+
+QString TRepasPaiements::ControleMontant(double montant)
+{
+    if (std::isfinite(montant) && std::fabs(montant) * 10000.0 < 9.2e18
+        && TMoney::FromDouble(montant) <= TMoney::MontantMaximum && -TMoney::MontantMaximum <= TMoney::FromDouble(montant))
+        return QString();
+    return QStringLiteral("Le montant de %1 € ne peut pas être enregistré : un paiement ne peut pas dépasser %2.")
+        .arg(FormatGeneral(montant), TMoney::MontantMaximum.Format(4));
 }

@@ -6,8 +6,10 @@
 #include "core/model/Classe_DetailPaiementLiquide.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <memory>
+#include <vector>
 
 // Kinds of payment into a meal account.
 enum TTypeDepot : quint8 {
@@ -79,6 +81,17 @@ public:
     TMoney CalculPaiementsRepasPeriode(int eleveId, const QDate &debut, const QDate &fin) const;
     // The first payment of the pupil dated exactly that day.
     TRepasPaiement *TrouvePaiementRepasJour(int eleveId, const QDate &date) const;
+    // The first cash payment (kind 0) of the pupil dated exactly that day: the
+    // one the cash desk may change; a payment of another kind is never its.
+    TRepasPaiement *TrouvePaiementLiquideJour(int eleveId, const QDate &date) const;
+    // A payment whose pupil is changed in place is found under its new pupil
+    // only after this (nothing in the program does so; added and removed
+    // payments are followed by themselves).
+    void InvalideIndex() const { m_compteIndexe = -1; }
+
+    // Whether an amount fits MONTANT (DECIMAL(10,4)) once rounded; else the
+    // French reason.
+    static QString ControleMontant(double montant);
 
 protected:
     void DefineSQL() override;
@@ -87,5 +100,13 @@ protected:
     void WriteItem(int index, TRowBuffer &row) override;
 
 private:
+    // A pupil's payments in list order, so that sums and lookups walk the
+    // pupil's few payments, not the whole window, and still add and find in
+    // the list's order. Rebuilt when the list did more than grow at its end.
+    const std::vector<TRepasPaiement *> &paiementsEleve(int eleveId) const;
+
     std::unique_ptr<TDetailPaiementsLiquides> m_details;
+    mutable QHash<int, std::vector<TRepasPaiement *>> m_parEleve;
+    mutable int m_compteIndexe = -1;
+    mutable quint64 m_retraitsIndexes = 0;
 };

@@ -89,7 +89,7 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, const QDat
     m.details = paiements->DetailsLiquides().Count();
 
     Chrono affichage, nouveau, modification;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 200; ++i)
         affichage.mesure([&] { w.cmbClasseChange(); });
     for (Chrono *c : {&nouveau, &modification})
         for (int ligne = 0; ligne < 30; ++ligne) {
@@ -116,7 +116,7 @@ void affiche(int annees, const Mesure &m)
     const char *s = annees > 1 ? "s" : "";
     std::printf("deposits of %d school year%s: %d payments and %d breakdowns in memory; first showing %.1f ms\n",
                 annees, s, m.paiements, m.details, m.premier);
-    std::printf("class of 30 shown, %d year%s: %.2f ms, %.2f ms CPU (medians of 40)\n", annees, s, m.affichage,
+    std::printf("class of 30 shown, %d year%s: %.2f ms, %.2f ms CPU (medians of 200)\n", annees, s, m.affichage,
                 m.cpuAffichage);
     std::printf("payment confirmed, new, %d year%s: %.2f ms, %.2f ms CPU (medians of 30)\n", annees, s, m.nouveau,
                 m.cpuNouveau);

@@ -71,7 +71,12 @@ void litDetail(const TRowReader &r, const TColonnesDetail &c, TDetail &d)
 
 } // namespace
 
-TDetailPaiementsLiquides::TDetailPaiementsLiquides() { Create(); }
+TDetailPaiementsLiquides::TDetailPaiementsLiquides()
+{
+    // Every breakdown ever stored is held, and they are written one at a time.
+    SuiviEcritures = true;
+    Create();
+}
 
 void TDetailPaiementsLiquides::DefineSQL()
 {

@@ -92,6 +92,9 @@ void litPaiement(const TRowReader &r, const TColonnesPaiement &c, TRepasPaiement
 
 TRepasPaiements::TRepasPaiements(const QDate &debut, const QDate &fin) : DateDebut(debut), DateFin(fin)
 {
+    // Years of payments are held and the desk writes one at a time: a save
+    // looks only at what was handed to it.
+    SuiviEcritures = true;
     Create();
     m_details = std::make_unique<TDetailPaiementsLiquides>();
 }
@@ -168,6 +171,7 @@ TRepasPaiement *TRepasPaiements::AjoutePaiement(TRepasPaiement *paiement)
 {
     if (!paiement)
         return nullptr;
+    oublieTotal(paiement->ELEVE_ID);
     Add(paiement);
     paiement->Owner = this;
     return paiement;
@@ -208,6 +212,8 @@ bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetai
         Interaction::Courante().Message(refus);
         return false;
     }
+    // The caller may have changed a held payment's amount: summed anew.
+    oublieTotal(paiement->ELEVE_ID);
     const bool paiementMembre = Contains(paiement);
     const int paiementId = paiement->ID;
     const bool detailMembre = m_details->Contains(detail);
@@ -258,42 +264,93 @@ TMoney versMonnaie(double somme) { return TMoney::FromUnits(std::int64_t(std::ne
 
 } // namespace
 
-const std::vector<TRepasPaiement *> &TRepasPaiements::paiementsEleve(int eleveId) const
+quint64 TRepasPaiements::cleJour(int eleveId, const QDate &date)
+{
+    return (quint64(quint32(eleveId)) << 32) | quint32(date.toJulianDay());
+}
+
+void TRepasPaiements::metAJourIndex() const
 {
     const bool ajoutsSeuls = m_compteIndexe >= 0 && Count() >= m_compteIndexe && m_retraitsIndexes == Retraits();
     if (!ajoutsSeuls) {
         m_parEleve.clear();
+        m_parEleveJour.clear();
         m_compteIndexe = 0;
         m_retraitsIndexes = Retraits();
     }
     for (int i = m_compteIndexe; i < Count(); ++i) {
         auto *p = static_cast<TRepasPaiement *>(Item(i));
-        m_parEleve[p->ELEVE_ID].push_back(p);
+        TIndexEleve &e = m_parEleve[p->ELEVE_ID];
+        e.Paiements.push_back(p);
+        e.TotalConnu = false;
+        m_parEleveJour[cleJour(p->ELEVE_ID, p->DATE_PAIEMENT)].push_back(p);
     }
     m_compteIndexe = Count();
-    static const std::vector<TRepasPaiement *> aucun;
+}
+
+const TRepasPaiements::TIndexEleve *TRepasPaiements::indexEleve(int eleveId) const
+{
+    metAJourIndex();
     const auto it = m_parEleve.constFind(eleveId);
-    return it == m_parEleve.constEnd() ? aucun : it.value();
+    return it == m_parEleve.constEnd() ? nullptr : &it.value();
+}
+
+const std::vector<TRepasPaiement *> &TRepasPaiements::paiementsJour(int eleveId, const QDate &date) const
+{
+    metAJourIndex();
+    static const std::vector<TRepasPaiement *> aucun;
+    const auto it = m_parEleveJour.constFind(cleJour(eleveId, date));
+    return it == m_parEleveJour.constEnd() ? aucun : it.value();
+}
+
+void TRepasPaiements::oublieTotal(int eleveId) const
+{
+    const auto it = m_parEleve.find(eleveId);
+    if (it != m_parEleve.end())
+        it->TotalConnu = false;
+}
+
+void TRepasPaiements::AfterItemSaved(int index)
+{
+    // Written, the amount is the one rounded to the 1/10000.
+    oublieTotal(Item(index)->ELEVE_ID);
 }
 
 TMoney TRepasPaiements::CalculPaiementsRepasPeriode(int eleveId, const QDate &debut, const QDate &fin) const
 {
     double somme = 0;
-    for (const TRepasPaiement *p : paiementsEleve(eleveId))
-        if (p->ELEVE_ID == eleveId && debut <= p->DATE_PAIEMENT && p->DATE_PAIEMENT <= fin)
-            somme += p->MONTANT;
+    if (debut == fin) {
+        for (const TRepasPaiement *p : paiementsJour(eleveId, debut))
+            if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == debut)
+                somme += p->MONTANT;
+        return versMonnaie(somme);
+    }
+    if (const TIndexEleve *e = indexEleve(eleveId))
+        for (const TRepasPaiement *p : e->Paiements)
+            if (p->ELEVE_ID == eleveId && debut <= p->DATE_PAIEMENT && p->DATE_PAIEMENT <= fin)
+                somme += p->MONTANT;
     return versMonnaie(somme);
 }
 
 TMoney TRepasPaiements::CalculTotalPaiementsRepas(int eleveId, int anneeScolaire) const
 {
+    const TIndexEleve *e = indexEleve(eleveId);
+    if (!e)
+        return TMoney();
+    if (e->TotalConnu && e->AnneeTotal == anneeScolaire)
+        return e->Total;
     const auto periode = PeriodeTotal(anneeScolaire);
-    return CalculPaiementsRepasPeriode(eleveId, periode.first, periode.second);
+    const TMoney total = CalculPaiementsRepasPeriode(eleveId, periode.first, periode.second);
+    TIndexEleve &modifiable = m_parEleve[eleveId];
+    modifiable.TotalConnu = true;
+    modifiable.AnneeTotal = anneeScolaire;
+    modifiable.Total = total;
+    return total;
 }
 
 TRepasPaiement *TRepasPaiements::TrouvePaiementRepasJour(int eleveId, const QDate &date) const
 {
-    for (TRepasPaiement *p : paiementsEleve(eleveId))
+    for (TRepasPaiement *p : paiementsJour(eleveId, date))
         if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == date)
             return p;
     return nullptr;
@@ -301,7 +358,7 @@ TRepasPaiement *TRepasPaiements::TrouvePaiementRepasJour(int eleveId, const QDat
 
 TRepasPaiement *TRepasPaiements::TrouvePaiementLiquideJour(int eleveId, const QDate &date) const
 {
-    for (TRepasPaiement *p : paiementsEleve(eleveId))
+    for (TRepasPaiement *p : paiementsJour(eleveId, date))
         if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == date && p->TYPE_PAIEMENT == DEPOT_LIQUIDE)
             return p;
     return nullptr;

@@ -250,6 +250,19 @@ private slots:
         QVERIFY(paiements->TrouvePaiementRepasJour(2, kJour));
         QCOMPARE(paiements->CalculPaiementsRepasPeriode(1, kJour, kJour).ToPlainText(), QStringLiteral("13.5000"));
 
+        // The day's cash payment changed: the account total follows, rounded as stored.
+        QCOMPARE(paiements->CalculTotalPaiementsRepas(1, 2024).ToPlainText(), QStringLiteral("13.5000"));
+        p->MONTANT = 0.1 + 0.2 + 3.2;
+        QVERIFY(paiements->EnregistrePaiementLiquide(p, p->DonneDetailLiquide()));
+        QCOMPARE(paiements->CalculTotalPaiementsRepas(1, 2024).ToPlainText(), QStringLiteral("14.5000"));
+        p->MONTANT = 3.25;
+        paiements->AjoutePaiement(p);
+        QVERIFY(paiements->Save());
+        QCOMPARE(paiements->CalculTotalPaiementsRepas(1, 2024).ToPlainText(), QStringLiteral("14.2500"));
+        p->MONTANT = 2.5;
+        paiements->AjoutePaiement(p);
+        QVERIFY(paiements->Save());
+
         // A payment added for a pupil with none yet, and one more for pupil 1.
         QVERIFY(paiements->EnregistrePaiementLiquide(paiement(3, 0.1 + 0.2), new TDetailPaiementLiquide));
         QCOMPARE(paiements->CalculTotalPaiementsRepas(3, 2024).ToPlainText(), QStringLiteral("0.3000"));

@@ -1,5 +1,6 @@
 #include "app/shell/EcransProgramme.h"
 
+#include "app/canteen/Frm_CompteEleve.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/finance/Frm_ListeFrais.h"
@@ -22,4 +23,5 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TFrmListeFrais>(QStringLiteral("AdvGlowButton16"));  // Frais
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
+    EnregistreEcran<TFrmCompteEleve>(QStringLiteral("btnCompteEleve"));
 }

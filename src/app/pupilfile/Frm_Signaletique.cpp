@@ -1,5 +1,6 @@
 #include "app/pupilfile/Frm_Signaletique.h"
 
+#include "app/pupilfile/DocumentsFacture.h"
 #include "app/pupilfile/DocumentsIdentification.h"
 #include "app/pupilfile/DocumentsSignaletique.h"
 #include "app/pupilfile/Frm_AttributionCompte.h"
@@ -114,6 +115,7 @@ TFrmSignaletique::TFrmSignaletique(QWidget *parent) : TFrmTravail(parent)
     AjoutePage(new TPageServices(*this));
     AjoutePage(new TPageFraisPaiements(*this));
     AjouteDocumentsIdentification(*this);
+    AjouteDocumentsFacture(*this);
 }
 
 TFrmSignaletique::~TFrmSignaletique() { QuitteListeFormes(); }

@@ -2,6 +2,7 @@
 
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
+#include "app/canteen/Frm_TransfertRepas.h"
 #include "app/finance/Frm_Presences.h"
 #include "app/finance/Frm_Recapitulatif.h"
 #include "app/pupilfile/Frm_Signaletique.h"
@@ -18,4 +19,9 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));    // Présences
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
+    // Tablet / Transfert: the synchronisation runs right after the hosting.
+    EnregistreEcran<TFrmTransfertRepas>(QStringLiteral("btnTransfertRepas"), [](TFrmTravail &e) {
+        if (auto *t = qobject_cast<TFrmTransfertRepas *>(&e))
+            t->Synchronise();
+    });
 }

@@ -3,6 +3,7 @@
 #include "core/toolbox/ToolBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -64,4 +65,98 @@ void EcritFichierCsv(const QString &fichier, const QList<QStringList> &lignes)
         throw EFichierCsv(QStringLiteral("L'écriture du fichier \"%1\" a échoué : %2. Un fichier existant de ce nom "
                                          "est resté tel qu'il était.")
                               .arg(nom, f.errorString()));
+}
+
+QString DecodeTexteFichier(const QByteArray &octets)
+{
+    if (octets.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(octets.constData() + 3, octets.size() - 3);
+    QString texte(octets.size(), Qt::Uninitialized);
+    QChar *out = texte.data();
+    for (const char o : octets) {
+        const auto b = static_cast<unsigned char>(o);
+        // The five bytes the code page leaves undefined stand for themselves,
+        // as Windows reads them.
+        out->unicode() = (b >= 0x80 && b <= 0x9F && kPlage80[b - 0x80] != 0) ? kPlage80[b - 0x80] : char16_t(b);
+        ++out;
+    }
+    return texte;
+}
+
+QList<TLigneCsv> AnalyseCsv(const QString &texte, const QString &fichier, QChar separateur)
+{
+    QList<TLigneCsv> lignes;
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+    int ligne = 1;
+    while (i < n) {
+        TLigneCsv row;
+        row.Ligne = ligne;
+        QString champ;
+        bool finLigne = false;
+        while (!finLigne) {
+            if (i < n && texte.at(i) == u'"') {
+                const int debut = ligne;
+                ++i;
+                for (;;) {
+                    if (i >= n)
+                        throw EFichierCsv(QStringLiteral("Le fichier \"%1\" est incorrect : à la ligne %2, un champ "
+                                                         "ouvert par un guillemet n'est jamais fermé.")
+                                              .arg(QDir::toNativeSeparators(fichier))
+                                              .arg(debut));
+                    const QChar c = texte.at(i);
+                    if (c == u'"') {
+                        if (i + 1 < n && texte.at(i + 1) == u'"') {
+                            champ += u'"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (c == u'\n')
+                        ++ligne;
+                    champ += c;
+                    ++i;
+                }
+            }
+            // The rest of the field up to its separator or the line end, as it stands.
+            while (i < n) {
+                const QChar c = texte.at(i);
+                if (c == separateur) {
+                    ++i;
+                    row.Champs << champ;
+                    champ.clear();
+                    break;
+                }
+                if (c == u'\n' || (c == u'\r' && (i + 1 == n || texte.at(i + 1) == u'\n'))) {
+                    i += (c == u'\r' && i + 1 < n) ? 2 : 1;
+                    ++ligne;
+                    finLigne = true;
+                    break;
+                }
+                champ += c;
+                ++i;
+            }
+            if (i >= n)
+                finLigne = true;
+            if (finLigne)
+                row.Champs << champ;
+        }
+        lignes.append(std::move(row));
+    }
+    return lignes;
+}
+
+QList<TLigneCsv> LitFichierCsv(const QString &fichier, QChar separateur)
+{
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFichierCsv(QStringLiteral("Le fichier \"%1\" ne peut pas être lu : %2")
+                              .arg(QDir::toNativeSeparators(fichier), f.errorString()));
+    const QByteArray octets = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFichierCsv(QStringLiteral("Le fichier \"%1\" ne peut pas être lu : %2")
+                              .arg(QDir::toNativeSeparators(fichier), f.errorString()));
+    return AnalyseCsv(DecodeTexteFichier(octets), fichier, separateur);
 }

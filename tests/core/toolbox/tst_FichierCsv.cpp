@@ -1,6 +1,7 @@
 // ";"-separated files for Windows workstations: the bytes of Windows-1252,
 // the fields that need quotes, and a write that fails part-way leaving an
-// earlier file of the same name whole.
+// earlier file of the same name whole; files read back: quoted fields, line
+// ends, the code page or UTF-8 mark, and a quote left open.
 #include "core/toolbox/FichierCsv.h"
 
 #include <QDir>
@@ -48,6 +49,89 @@ private slots:
         QFETCH(QString, texte);
         QFETCH(QByteArray, octets);
         QCOMPARE(EnWindows1252(texte), octets);
+    }
+
+    void decodage_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("windows-1252") << QByteArray("\xC9l\xE8ve \x80 l\x92\xE9t\xE9 \x9C") << QStringLiteral("Élève € l’été œ");
+        QTest::newRow("octet sans caractère") << QByteArray("a\x81" "b") << QStringLiteral("a\u0081b");
+        QTest::newRow("UTF-8 marqué") << QByteArray("\xEF\xBB\xBF\xC3\x89l\xC3\xA8ve \xE2\x82\xAC") << QStringLiteral("Élève €");
+        // Without its mark, UTF-8 is read as the code page: what the bank's export is.
+        QTest::newRow("UTF-8 sans marque") << QByteArray("\xC3\xA9") << QStringLiteral("Ã©");
+        QTest::newRow("vide") << QByteArray() << QString();
+    }
+    void decodage()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, texte);
+        QCOMPARE(DecodeTexteFichier(octets), texte);
+    }
+
+    void lecture_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QList<int>>("numeros");
+        QTest::addColumn<QList<QStringList>>("rangees");
+        using L = QList<QStringList>;
+        QTest::newRow("LF, saut final") << QStringLiteral("a;b\nc;d\n") << QList<int>{1, 2} << L{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("CR LF sans saut final") << QStringLiteral("a;b\r\nc;d") << QList<int>{1, 2} << L{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("CR final") << QStringLiteral("a;b\r") << QList<int>{1} << L{{"a", "b"}};
+        QTest::newRow("champs vides") << QStringLiteral(";x;;\n") << QList<int>{1} << L{{"", "x", "", ""}};
+        QTest::newRow("ligne vide") << QStringLiteral("a\n\nb\n") << QList<int>{1, 2, 3} << L{{"a"}, {""}, {"b"}};
+        QTest::newRow("guillemets") << QStringLiteral("\"VAN;DAM\";\"Luc \"\"le grand\"\"\";\"\"\n")
+                                    << QList<int>{1} << L{{"VAN;DAM", "Luc \"le grand\"", ""}};
+        QTest::newRow("saut dans un champ") << QStringLiteral("\"Rue 5\r\nBoîte 2\";x\r\ny\r\n")
+                                            << QList<int>{1, 3} << L{{"Rue 5\r\nBoîte 2", "x"}, {"y"}};
+        QTest::newRow("guillemet au milieu") << QStringLiteral("=\"0123\";a\"b\n") << QList<int>{1} << L{{"=\"0123\"", "a\"b"}};
+        QTest::newRow("texte après le guillemet fermant") << QStringLiteral("\"ab\"cd;e") << QList<int>{1} << L{{"abcd", "e"}};
+        QTest::newRow("CR seul dans un champ") << QStringLiteral("a\rb;c") << QList<int>{1} << L{{"a\rb", "c"}};
+        QTest::newRow("vide") << QString() << QList<int>{} << L{};
+    }
+    void lecture()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QList<int>, numeros);
+        QFETCH(QList<QStringList>, rangees);
+        const QList<TLigneCsv> lignes = AnalyseCsv(texte, QStringLiteral("test.csv"));
+        QList<int> n;
+        QList<QStringList> r;
+        for (const TLigneCsv &l : lignes) {
+            n << l.Ligne;
+            r << l.Champs;
+        }
+        QCOMPARE(r, rangees);
+        QCOMPARE(n, numeros);
+    }
+
+    void guillemetNonFerme()
+    {
+        try {
+            AnalyseCsv(QStringLiteral("a;b\nc;\"ouvert;d\ne;f\n"), QStringLiteral("/tmp/extrait.csv"));
+            QFAIL("un guillemet jamais fermé est accepté");
+        } catch (const EFichierCsv &e) {
+            QVERIFY2(e.Message().contains(QLatin1String("/tmp/extrait.csv")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QLatin1String("ligne 2")), qPrintable(e.Message()));
+        }
+    }
+
+    void fichier()
+    {
+        QTemporaryDir dir;
+        const QString f = dir.filePath(QStringLiteral("belfius.csv"));
+        ecrit(f, QByteArray("Date;Montant\r\n01/09/2025;\"12,50\"\r\n\xC9l\xE8ve;\x80\r\n"));
+        const QList<TLigneCsv> lignes = LitFichierCsv(f);
+        QCOMPARE(lignes.size(), 3);
+        QCOMPARE(lignes.at(1).Champs, (QStringList{"01/09/2025", "12,50"}));
+        QCOMPARE(lignes.at(2).Champs, (QStringList{"Élève", "€"}));
+        QCOMPARE(lignes.at(2).Ligne, 3);
+        try {
+            LitFichierCsv(dir.filePath(QStringLiteral("absent.csv")));
+            QFAIL("un fichier absent est lu");
+        } catch (const EFichierCsv &e) {
+            QVERIFY2(e.Message().contains(QLatin1String("absent.csv")), qPrintable(e.Message()));
+        }
     }
 
     void champs_data()

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 using FixtureImportPresences::Lit;
@@ -111,9 +112,12 @@ class TestFrmTransfertRepas : public QObject
 
     QString fichier(const QString &nom) const { return QDir(m_dossier).filePath(nom); }
 
+    // The tablet page's "Transfert" command, as the user gives it.
     TFrmTransfertRepas *synchronise(TFrmMain &w)
     {
-        w.ExecuteCommande(QStringLiteral("btnTransfertRepas"));
+        if (!w.btnTransfertRepas->isEnabled() || !w.btnTransfertRepas->isVisible())
+            return nullptr;
+        w.btnTransfertRepas->click();
         return qobject_cast<TFrmTransfertRepas *>(EcranHeberge(w.PanMain));
     }
 
@@ -296,6 +300,7 @@ private slots:
         bool rubanPendantQuestion = true;
         d.pendantQuestion = [&] { rubanPendantQuestion = w.Ribbon->isEnabled(); };
         TFrmTransfertRepas *t = synchronise(w);
+        QVERIFY(t);
         QCOMPARE(t->lblTotRepas->text(), repas);
         QCOMPARE(t->lblAnomalies->text(), anomalies);
         QCOMPARE(RelevesEnBase(*m_db), stockes);

@@ -5,8 +5,8 @@
 //     and stored as a bitmap), with the peak memory it adds;
 // (b) writing ELEVES and CLASSES only (no photo read);
 // (c) reading the files back offline: the register, then every photo.
-// Each measure is the best of a few runs; the 600/300 ratios should stay
-// within 20% of 2.
+// Each measure is the best of several runs (argument: how many runs of the
+// photo write, default 1); the 600/300 ratios should stay within 20% of 2.
 #include "SyntheticSchool.h"
 #include "TestDatabase.h"
 
@@ -106,6 +106,8 @@ Mesures mesure(int nbEleves, const QByteArray &jpeg, int essais)
     QTemporaryDir dossier;
     Mesures m;
     m.avecPhotos = m.sansPhotos = m.lecture = m.lecturePhotos = 1e18;
+    // The photos, the heavy part, are written `essais` times; the rest, a few
+    // milliseconds, twenty times: each figure is the best run.
     for (int k = 0; k < essais; ++k) {
         const double avant = statutMo("VmRSS");
         remetPic();
@@ -116,7 +118,10 @@ Mesures mesure(int nbEleves, const QByteArray &jpeg, int essais)
         m.pic = std::max(m.pic, statutMo("VmHWM") - avant);
         if (r.NbPhotos != nbEleves)
             std::fprintf(stderr, "only %d photos of %d\n", r.NbPhotos, nbEleves);
-        t.restart();
+    }
+    for (int k = 0; k < 20; ++k) {
+        QElapsedTimer t;
+        t.start();
         ExporteElevesTablette(eleves, dossier.path(), false);
         m.sansPhotos = std::min(m.sansPhotos, ms(t));
         t.restart();
@@ -138,7 +143,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int essais = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+    const int essais = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     const QByteArray jpeg = photoTelephone();
     std::printf("photo: 4032x3024 JPEG of %.1f MB for every pupil\n", double(jpeg.size()) / 1e6);
     const Mesures m300 = mesure(300, jpeg, essais);

@@ -186,6 +186,22 @@ private slots:
         QCOMPARE(w.Ribbon->ActivePage(), w.pgRepas3);
     }
 
+    // A tablet started online (tablet layout) synchronises the same way and
+    // ends offline.
+    void syncFromAnOnlineStart()
+    {
+        TInstallationEssai::EcritUtilisateur(QStringLiteral("Offline"), QStringLiteral("0"));
+        TInstallationEssai::EcritUtilisateur(QStringLiteral("Tablette"), QStringLiteral("1"));
+        Poste p;
+        auto &[ui, d, module, w] = p;
+        QVERIFY(module.EstConnecte());
+        QVERIFY(synchronise(w));
+        QCOMPARE(TLecteurTablette::Ouvre(fichier("CLASSES")).NombreEnregistrements(), 5);
+        QCOMPARE(registre("Offline"), QStringLiteral("1"));
+        QVERIFY(!module.EstConnecte());
+        QVERIFY2(p.dit().isEmpty(), qPrintable(p.dit()));
+    }
+
     void photosTravelOnlyWhenOneChanged()
     {
         {

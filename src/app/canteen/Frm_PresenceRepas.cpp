@@ -167,7 +167,7 @@ void TFrmPresenceRepas::resizeEvent(QResizeEvent *event)
 
 void TFrmPresenceRepas::FormShow()
 {
-    m_lignes.clear();
+    fixeLignes({});
     m_lignesLisibles = true;
     const QDir dossier(Dossier());
     // Online, the tablet's files may be stale: the screen stays empty.
@@ -184,7 +184,7 @@ void TFrmPresenceRepas::FormShow()
     if (!avertissement.isEmpty())
         Interaction::Courante().Avertissement(avertissement);
     try {
-        m_lignes = LitFichierRepasTablette(FichierRepas());
+        fixeLignes(LitFichierRepasTablette(FichierRepas()));
     } catch (const EFichierRepasTablette &e) {
         // Writing an empty list back would lose the meals already noted.
         m_lignesLisibles = false;
@@ -197,7 +197,16 @@ void TFrmPresenceRepas::FormShow()
     repeint(this);
 }
 
-void TFrmPresenceRepas::FormClose() { m_lignes.clear(); }
+void TFrmPresenceRepas::FormClose() { fixeLignes({}); }
+
+void TFrmPresenceRepas::fixeLignes(QStringList lignes)
+{
+    m_lignes = std::move(lignes);
+    m_lignesMinuscules.clear();
+    m_lignesMinuscules.reserve(m_lignes.size());
+    for (const QString &l : m_lignes)
+        m_lignesMinuscules.insert(l.toLower());
+}
 
 QPushButton *TFrmPresenceRepas::nouveauBouton(QWidget *parent, const QString &texte, int top)
 {
@@ -365,7 +374,7 @@ int TFrmPresenceRepas::ChercheLigne(const TEleve &eleve, const QDate &jour) cons
 
 bool TFrmPresenceRepas::EstPresent(const TEleve &eleve, const QDate &jour) const
 {
-    return ChercheLigne(eleve, jour) >= 0;
+    return m_lignesMinuscules.contains(LigneRepasTablette(eleve.DonneMatriculeSansTiret(), jour).toLower());
 }
 
 bool TFrmPresenceRepas::ecrit(const QStringList &lignes)
@@ -376,7 +385,7 @@ bool TFrmPresenceRepas::ecrit(const QStringList &lignes)
         Interaction::Courante().Erreur(e.Message());
         return false;
     }
-    m_lignes = lignes;
+    fixeLignes(lignes);
     return true;
 }
 

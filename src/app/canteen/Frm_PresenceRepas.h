@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -75,8 +76,13 @@ private:
     QPushButton *nouveauBouton(QWidget *parent, const QString &texte, int top);
     bool ecrit(const QStringList &lignes);
 
+    void fixeLignes(QStringList lignes);
+
     std::unique_ptr<TEleves> m_eleves;
     QStringList m_lignes;
+    // The lines in lower case: a class's statuses are found without walking
+    // the whole file for each tile (it holds the whole school's meals).
+    QSet<QString> m_lignesMinuscules;
     bool m_lignesLisibles = true;
     bool m_montre = false;
     QLabel *m_image1 = nullptr;

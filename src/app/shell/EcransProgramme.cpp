@@ -1,6 +1,7 @@
 #include "app/shell/EcransProgramme.h"
 
 #include "app/canteen/Frm_CompteEleve.h"
+#include "app/canteen/Frm_PresenceRepas.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/canteen/Frm_TransfertRepas.h"
@@ -24,6 +25,7 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TFrmListeFrais>(QStringLiteral("AdvGlowButton16"));  // Frais
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
+    EnregistreEcran<TFrmPresenceRepas>(QStringLiteral("btnReservationTablette"));
     EnregistreEcran<TFrmCompteEleve>(QStringLiteral("btnCompteEleve"));
     // Tablet / Transfert: the synchronisation runs right after the hosting.
     EnregistreEcran<TFrmTransfertRepas>(QStringLiteral("btnTransfertRepas"), [](TFrmTravail &e) {

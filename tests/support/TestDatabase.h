@@ -56,6 +56,7 @@ public:
     TestInteraction() { Interaction::Installe(this); Interaction::ReinitialiseTerminaison(); }
     ~TestInteraction() override { Interaction::Installe(nullptr); }
     void Message(const QString &texte) override { Messages << texte; }
+    void Avertissement(const QString &texte) override { Avertissements << texte; }
     QString Saisie(const QString &instruction, const QString &, const QString &, const QString &pied,
                    const QString &texteInitial) override
     {
@@ -67,6 +68,7 @@ public:
     void Termine() override { ++Terminaisons; }
 
     QStringList Messages;
+    QStringList Avertissements;
     QStringList Saisies;
     QStringList Pieds;
     QStringList Initiaux;

@@ -19,6 +19,11 @@ void TInteractionFenetres::Erreur(const QString &texte)
     boite.exec();
 }
 
+void TInteractionFenetres::Avertissement(const QString &texte)
+{
+    ShowWarning(texte);
+}
+
 QString TInteractionFenetres::Saisie(const QString &instruction, const QString &contenu,
                                      const QString &explication, const QString &pied,
                                      const QString &texteInitial)

@@ -12,6 +12,9 @@ public:
     virtual void Message(const QString &texte) = 0;
     // The standard error box; plain message unless the window layer shows more.
     virtual void Erreur(const QString &texte) { Message(texte); }
+    // The shared warning dialog ("Attention", "Ok"); plain message unless the
+    // window layer shows more.
+    virtual void Avertissement(const QString &texte) { Message(texte); }
     // Input task dialog; returns the text of the box whichever button closes it.
     virtual QString Saisie(const QString &instruction, const QString &contenu,
                            const QString &explication, const QString &pied,

@@ -3,6 +3,7 @@
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/finance/Frm_Import.h"
+#include "app/finance/Frm_ListeFrais.h"
 #include "app/finance/Frm_Presences.h"
 #include "app/finance/Frm_Recapitulatif.h"
 #include "app/pupilfile/Frm_Signaletique.h"
@@ -18,6 +19,7 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TFrmRecapitulatif>(QStringLiteral("AdvGlowButton7")); // Statistiques
     EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));    // Présences
     EnregistreEcran<TFrmImport>(QStringLiteral("AdvGlowButton8"));       // Importation
+    EnregistreEcran<TFrmListeFrais>(QStringLiteral("AdvGlowButton16"));  // Frais
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
 }

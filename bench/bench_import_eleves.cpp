@@ -113,6 +113,7 @@ std::vector<TEleveSiel> fichier(const Ecole &e, int n)
 void chargeAnnee(TGlobalVar &g, const Ecole &e, int annee)
 {
     ChargeParametresGlobaux(g, e.base.Db());
+    g.AnneeScolaire = AnneeScolaireDesParametres(g);
     ChargeTarifsGlobaux(g, e.base.Db());
     InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, annee, e.base.Db()));
 }
@@ -162,6 +163,7 @@ int main(int argc, char **argv)
                 etape2[1] / 1200, ratioImport);
     std::printf("year load after the import (quoted apart): %8.1f ms\n", rechargement);
     ok = ok && ratioImport <= 2.4;
+    std::fflush(stdout);
 
     // (b) the closing against the bare balances.
     double cloture = 1e300, nu = 1e300;

@@ -93,8 +93,15 @@ TPresenceParticuliere *TPresencesParticulieres::TrouveMarque(int eleve, int mois
 
 void TPresencesParticulieres::Supprime(TPresenceParticuliere *marque)
 {
+    if (!marque || !Contains(marque))
+        return;
+    // A mark never saved (no key) leaves the collection in our hands: nobody
+    // else holds it, so it is freed here. One with a key waits for the save.
+    const bool sansCle = marque->ID == -1;
     Remove(marque);
     m_index.Invalide();
+    if (sansCle)
+        delete marque;
 }
 
 TPresenceParticuliere *TPresencesParticulieres::Ajoute(std::unique_ptr<TPresenceParticuliere> &marque)

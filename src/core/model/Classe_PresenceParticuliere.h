@@ -39,6 +39,8 @@ public:
     // that type for that month; the collection then owns it (marque is left
     // empty). Otherwise nullptr, and the caller keeps the mark.
     TPresenceParticuliere *Ajoute(std::unique_ptr<TPresenceParticuliere> &marque);
+    // A stored mark waits for the save that deletes its row; one never saved is
+    // freed at once: `marque` is not to be used afterwards.
     void Supprime(TPresenceParticuliere *marque);
 
     // The first mark of the type for the pupil and month number, nullptr when none.

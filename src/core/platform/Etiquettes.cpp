@@ -32,7 +32,7 @@ public:
         if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("label"))
             Erreur(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("l'élément <label> est attendu"));
         e.Nom = Attr(QStringLiteral("name"));
-        e.Taille = QSizeF(Nombre(QStringLiteral("width"), 0), Nombre(QStringLiteral("height"), 0));
+        e.Taille = QSizeF(Mm(QStringLiteral("width"), 0), Mm(QStringLiteral("height"), 0));
         if (e.Taille.width() <= 0 || e.Taille.height() <= 0)
             Erreur(QStringLiteral("la largeur et la hauteur de l'étiquette sont obligatoires"));
         QSet<QString> noms;
@@ -66,11 +66,11 @@ private:
         else
             Erreur(QStringLiteral("élément <%1> inattendu (text ou barcode)").arg(element));
         o.Nom = Attr(QStringLiteral("name"));
-        o.Rect = QRectF(Nombre(QStringLiteral("x"), 0), Nombre(QStringLiteral("y"), 0), Nombre(QStringLiteral("w"), 0),
-                        Nombre(QStringLiteral("h"), 0));
+        o.Rect = QRectF(Mm(QStringLiteral("x"), 0), Mm(QStringLiteral("y"), 0), Mm(QStringLiteral("w"), 0),
+                        Mm(QStringLiteral("h"), 0));
         if (A(QStringLiteral("font")))
             o.Police = Attr(QStringLiteral("font"));
-        o.Taille = Nombre(QStringLiteral("size"), o.Taille);
+        o.Taille = Nombre(QStringLiteral("size"), o.Taille, 0, PointsMax);
         o.Gras = Booleen(QStringLiteral("bold"), false);
         o.Italique = Booleen(QStringLiteral("italic"), false);
         Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;

@@ -129,8 +129,8 @@ TObjet *TContexteHook::Objet(const QString &nom)
 
 // ---------------------------------------------------------------------------
 
-TMiseEnPage::TMiseEnPage(const TModeleRapport &modele, const TDonneesRapport &donnees, const THooks &hooks)
-    : m_modele(modele), m_donnees(donnees), m_hooks(hooks)
+TMiseEnPage::TMiseEnPage(const TModeleRapport &modele, const TDonneesRapport &donnees, THooks hooks)
+    : m_modele(modele), m_donnees(donnees), m_hooks(std::move(hooks))
 {
     Polices::Initialise();
 }

@@ -93,7 +93,10 @@ using THooks = QHash<QString, THook>;
 class TMiseEnPage
 {
 public:
-    TMiseEnPage(const TModeleRapport &modele, const TDonneesRapport &donnees, const THooks &hooks = {});
+    // The hooks are copied: a caller may pass a temporary or change its own table
+    // afterwards. The template and the data are only referred to and must outlive
+    // the layout.
+    TMiseEnPage(const TModeleRapport &modele, const TDonneesRapport &donnees, THooks hooks = {});
     TDocumentPose Pose();
 
     // The small HTML subset of memos: b, i, u, br and font color are kept, every
@@ -124,7 +127,7 @@ private:
 
     const TModeleRapport &m_modele;
     const TDonneesRapport &m_donnees;
-    const THooks &m_hooks;
+    const THooks m_hooks;
     QDateTime m_maintenant;
     int m_totalPages = 0;
     mutable bool m_totalDemande = false; // the pass printed the page count somewhere

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace Rapport {
 
@@ -39,6 +40,13 @@ TConditions LitConditions(const QString &texte)
 }
 
 namespace {
+
+// The counts a template may ask for: far above what a form needs (31 days, a
+// few dozen boxes, three columns), they keep a template from making millions of
+// cells, boxes or records.
+constexpr int RepetitionsMax = 1000;
+constexpr int ColonnesMax = 100;
+constexpr int DepartMax = 1000000;
 
 class TLecteur : public TLecteurXml
 {
@@ -91,8 +99,11 @@ private:
             bool ok1 = false, ok2 = true;
             const double v = vn[0].trimmed().toDouble(&ok1);
             const int n = vn.size() > 1 ? vn[1].trimmed().toInt(&ok2) : 1;
-            if (!ok1 || !ok2 || vn.size() > 2 || n < 1)
+            if (!ok1 || !ok2 || vn.size() > 2 || n < 1 || !std::isfinite(v))
                 Erreur(QStringLiteral("l'attribut %1=\"%2\" n'est pas une liste de nombres").arg(nom, Attr(nom)));
+            if (std::abs(v) > MmMax || n > RepetitionsMax)
+                Erreur(QStringLiteral("l'attribut %1=\"%2\" a des valeurs hors limites (au plus %3 mm, répétées au plus %4 fois)")
+                           .arg(nom, Attr(nom)).arg(MmMax).arg(RepetitionsMax));
             for (int i = 0; i < n; ++i)
                 valeurs.append(v);
         }
@@ -103,7 +114,7 @@ private:
     {
         if (A(QStringLiteral("font")))
             s.Police = Attr(QStringLiteral("font"));
-        s.Taille = Nombre(QStringLiteral("size"), s.Taille);
+        s.Taille = Nombre(QStringLiteral("size"), s.Taille, 0, PointsMax);
         s.Gras = Booleen(QStringLiteral("bold"), s.Gras);
         s.Italique = Booleen(QStringLiteral("italic"), s.Italique);
         s.Souligne = Booleen(QStringLiteral("underline"), s.Souligne);
@@ -115,11 +126,11 @@ private:
             const QString f = Attr(QStringLiteral("frame")).trimmed().toLower();
             s.Cadre = f == QLatin1String("all") ? QStringLiteral("ltrb") : f == QLatin1String("none") ? QString() : f;
         }
-        s.EpaisseurCadre = Nombre(QStringLiteral("frameWidth"), s.EpaisseurCadre);
+        s.EpaisseurCadre = Mm(QStringLiteral("frameWidth"), s.EpaisseurCadre);
         if (A(QStringLiteral("frameColor")))
             s.CouleurCadre = Couleur(Attr(QStringLiteral("frameColor")));
         s.RetourLigne = Booleen(QStringLiteral("wrap"), s.RetourLigne);
-        s.Marge = Nombre(QStringLiteral("padding"), s.Marge);
+        s.Marge = Mm(QStringLiteral("padding"), s.Marge);
         if (A(QStringLiteral("align")) || A(QStringLiteral("valign"))) {
             Qt::Alignment h = s.Alignement & Qt::AlignHorizontal_Mask;
             Qt::Alignment v = s.Alignement & Qt::AlignVertical_Mask;
@@ -153,8 +164,8 @@ private:
 
     QRectF Rect()
     {
-        return QRectF(Nombre(QStringLiteral("x"), 0), Nombre(QStringLiteral("y"), 0),
-                      Nombre(QStringLiteral("w"), 0), Nombre(QStringLiteral("h"), 0));
+        return QRectF(Mm(QStringLiteral("x"), 0), Mm(QStringLiteral("y"), 0), Mm(QStringLiteral("w"), 0),
+                      Mm(QStringLiteral("h"), 0));
     }
 
     // The text of an element, its <highlight> children aside.
@@ -197,11 +208,11 @@ private:
     void LitGrille(TObjet &o)
     {
         o.LargeursColonnes = Nombres(QStringLiteral("colWidths"));
-        const double hauteurDefaut = Nombre(QStringLiteral("rowHeight"), 5);
+        const double hauteurDefaut = Mm(QStringLiteral("rowHeight"), 5);
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != QLatin1String("row"))
                 Inattendu();
-            o.HauteursLignes.append(Nombre(QStringLiteral("height"), hauteurDefaut));
+            o.HauteursLignes.append(Mm(QStringLiteral("height"), hauteurDefaut));
             TStyle styleLigne = o.Style;
             LitStyle(styleLigne);
             QList<TCellule> ligne;
@@ -209,8 +220,8 @@ private:
                 if (m_xml.name() != QLatin1String("cell"))
                     Inattendu();
                 // repeat="31": one cell per n = 1..31, "{n}" in the text replaced by n.
-                const int repete = int(Nombre(QStringLiteral("repeat"), 1));
-                const int depart = int(Nombre(QStringLiteral("from"), 1));
+                const int repete = Entier(QStringLiteral("repeat"), 1, 0, RepetitionsMax);
+                const int depart = Entier(QStringLiteral("from"), 1, -DepartMax, DepartMax);
                 TCellule modele = LitCellule(styleLigne, o.Html);
                 for (int n = 0; n < repete; ++n) {
                     TCellule c = modele;
@@ -255,9 +266,9 @@ private:
             o.Fichier = Attr(QStringLiteral("file"));
         } else if (nom == QLatin1String("line")) {
             o.Type = TTypeObjet::Ligne;
-            const double x1 = Nombre(QStringLiteral("x1"), 0), y1 = Nombre(QStringLiteral("y1"), 0);
-            o.Rect = QRectF(QPointF(x1, y1), QPointF(Nombre(QStringLiteral("x2"), x1), Nombre(QStringLiteral("y2"), y1)));
-            o.Style.EpaisseurCadre = Nombre(QStringLiteral("width"), 0.2);
+            const double x1 = Mm(QStringLiteral("x1"), 0), y1 = Mm(QStringLiteral("y1"), 0);
+            o.Rect = QRectF(QPointF(x1, y1), QPointF(Mm(QStringLiteral("x2"), x1), Mm(QStringLiteral("y2"), y1)));
+            o.Style.EpaisseurCadre = Mm(QStringLiteral("width"), 0.2);
             if (A(QStringLiteral("color")))
                 o.Style.CouleurCadre = o.Style.Couleur;
             const QString st = Attr(QStringLiteral("style")).toLower();
@@ -274,14 +285,14 @@ private:
             }
         } else if (nom == QLatin1String("checkbox")) {
             o.Type = TTypeObjet::CaseACocher;
-            const double taille = Nombre(QStringLiteral("size"), 4);
+            const double taille = Mm(QStringLiteral("size"), 4);
             o.Rect.setSize(QSizeF(taille, taille));
             o.Coche = LitConditions(Attr(QStringLiteral("checked")));
         } else if (nom == QLatin1String("boxes")) {
             o.Type = TTypeObjet::Cases;
-            o.NombreCases = int(Nombre(QStringLiteral("count"), 0));
-            o.LargeurCase = Nombre(QStringLiteral("boxWidth"), 5);
-            o.Espace = Nombre(QStringLiteral("gap"), 0);
+            o.NombreCases = Entier(QStringLiteral("count"), 0, 0, RepetitionsMax);
+            o.LargeurCase = Mm(QStringLiteral("boxWidth"), 5);
+            o.Espace = Mm(QStringLiteral("gap"), 0);
             o.Champ = Attr(QStringLiteral("field"));
             o.Texte = Attr(QStringLiteral("text"));
             if (!A(QStringLiteral("frame")))
@@ -319,11 +330,11 @@ private:
         auto b = std::make_unique<TBande>();
         b->Type = type;
         b->Nom = Attr(QStringLiteral("name"));
-        b->Hauteur = Nombre(QStringLiteral("height"), 0);
+        b->Hauteur = Mm(QStringLiteral("height"), 0);
         b->NouvellePage = Booleen(QStringLiteral("newPage"), false);
         b->GarderEnsemble = Booleen(QStringLiteral("keepTogether"), false);
         b->Repeter = Booleen(QStringLiteral("repeat"), false);
-        b->Lignes = int(Nombre(QStringLiteral("rows"), 0));
+        b->Lignes = Entier(QStringLiteral("rows"), 0, 0, RepetitionsMax);
         b->Visible = Booleen(QStringLiteral("visible"), true);
         b->VisibleSi = LitConditions(Attr(QStringLiteral("visibleIf")));
         b->Hook = Attr(QStringLiteral("hook"));
@@ -359,6 +370,9 @@ private:
                 p.Taille = QSizeF(wh[0].toDouble(&ok1), wh[1].toDouble(&ok2));
             if (!ok1 || !ok2)
                 Erreur(QStringLiteral("taille de page \"%1\" inconnue (A4, card ou LxH)").arg(taille));
+            const auto dansLimites = [](double v) { return v >= 1 && v <= MmMax; };
+            if (!dansLimites(p.Taille.width()) || !dansLimites(p.Taille.height()))
+                Erreur(HorsLimites(QStringLiteral("size"), taille, 1, MmMax));
         }
         const QString orientation = Attr(QStringLiteral("orientation"), QStringLiteral("portrait"));
         p.Paysage = orientation == QLatin1String("landscape");
@@ -374,8 +388,8 @@ private:
                 Erreur(QStringLiteral("les marges sont 1, 2 ou 4 nombres"));
             p.MargeGauche = m[0], p.MargeHaut = m[1], p.MargeDroite = m[2], p.MargeBas = m[3];
         }
-        p.Colonnes = std::max(1, int(Nombre(QStringLiteral("columns"), 1)));
-        p.LargeurColonne = Nombre(QStringLiteral("columnWidth"), 0);
+        p.Colonnes = std::max(1, Entier(QStringLiteral("columns"), 1, 0, ColonnesMax));
+        p.LargeurColonne = Mm(QStringLiteral("columnWidth"), 0);
         while (m_xml.readNextStartElement()) {
             const auto n = m_xml.name();
             if (n == QLatin1String("data")) {

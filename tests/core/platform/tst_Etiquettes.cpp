@@ -90,6 +90,11 @@ private slots:
             << QByteArray("<label width=\"10\" height=\"5\">\n\n<barcode name=\"c\" type=\"ean13\"/></label>")
             << "ligne 3 : code à barres \"ean13\" inconnu";
         QTest::newRow("nombre") << QByteArray("<label width=\"dix\" height=\"5\"/>") << "width=\"dix\" n'est pas un nombre";
+        // Numbers no conversion to a font or a page can hold.
+        QTest::newRow("pas un nombre fini") << QByteArray("<label width=\"nan\" height=\"5\"/>") << "width=\"nan\" n'est pas un nombre";
+        QTest::newRow("police démesurée")
+            << QByteArray("<label width=\"10\" height=\"5\">\n<text name=\"a\" size=\"1e30\"/>\n</label>")
+            << "ligne 2 : l'attribut size=\"1e30\" doit être compris entre 0 et 1000";
         QTest::newRow("deux fois")
             << QByteArray("<label width=\"10\" height=\"5\"><text name=\"A\"/><text name=\"A\"/></label>")
             << "l'objet \"A\" est défini deux fois";

@@ -18,8 +18,8 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TFrmSignaletique>(QStringLiteral("AdvGlowButton2")); // Élèves
     EnregistreEcran<TFrmRecapitulatif>(QStringLiteral("AdvGlowButton7")); // Statistiques
     EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));    // Présences
-    EnregistreEcran<TFrmImport>(QStringLiteral("AdvGlowButton8"));       // Importation
     EnregistreEcran<TFrmListeFrais>(QStringLiteral("AdvGlowButton16"));  // Frais
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
+    EnregistreEcran<TFrmImport>(QStringLiteral("AdvGlowButton8"));       // Importation
 }

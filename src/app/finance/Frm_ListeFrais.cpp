@@ -568,6 +568,12 @@ QList<TEleve *> TFrmListeFrais::DonneElevesARetirer(TFrais *frais, const QList<T
                           [this](const TEleve *e) { return m_noeudsEleves.contains(e); });
 }
 
+void TFrmListeFrais::montrePanneaux()
+{
+    pbStatut->setValue(0);
+    pbStatut->setVisible(true);
+}
+
 bool TFrmListeFrais::AffecteFrais(TFrais *frais, const QList<TEleveCoche> &ajouts, const QList<TEleve *> &retraits)
 {
     if (!frais)
@@ -577,11 +583,7 @@ bool TFrmListeFrais::AffecteFrais(TFrais *frais, const QList<TEleveCoche> &ajout
     struct TPanneaux
     {
         TFrmListeFrais &f;
-        explicit TPanneaux(TFrmListeFrais &f) : f(f)
-        {
-            f.pbStatut->setValue(0);
-            f.pbStatut->setVisible(true);
-        }
+        explicit TPanneaux(TFrmListeFrais &f) : f(f) { f.montrePanneaux(); }
         ~TPanneaux()
         {
             f.pbStatut->setVisible(false);
@@ -734,8 +736,7 @@ void TFrmListeFrais::MsgSupprimer()
         const QList<TEleve *> eleves = GlobalVar().Eleves ? ElevesDuFrais(*frais, *GlobalVar().Eleves)
                                                           : QList<TEleve *>();
         TSablier sablier;
-        pbStatut->setValue(0);
-        pbStatut->setVisible(true);
+        montrePanneaux();
         auto fin = qScopeGuard([this] {
             pbStatut->setVisible(false);
             lblStatut->clear();

@@ -110,6 +110,7 @@ protected:
 private:
     class TProgramme;
     void rendEditable(bool editable);
+    void montrePanneaux();
     void fixeMarque(QTreeWidgetItem *noeud, bool etat, bool image);
     void fixeImage(QTreeWidgetItem *noeud, bool image);
     void afficheLigne(int ligne, TFrais *frais);

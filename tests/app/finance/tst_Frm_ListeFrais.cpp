@@ -4,6 +4,7 @@
 // save stores (the lines of pupils the tree does not show always survive),
 // refused input, a counter failure, and deletions with the database read back.
 #include "DialoguesEssai.h"
+#include "EchecsEcriture.h"
 #include "ElevesFixture.h"
 #include "InstallationEssai.h"
 #include "TestDatabase.h"
@@ -25,7 +26,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -111,9 +115,11 @@ QString etat(const QTreeWidgetItem *n)
 
 struct Ecran
 {
-    explicit Ecran(bool seulementPhoto = false)
+    explicit Ecran(bool seulementPhoto = false, const std::function<void(TestDatabase &)> &ajout = {})
     {
         Ecrit(db, seulementPhoto);
+        if (ajout)
+            ajout(db);
         Charge(db);
         f = std::make_unique<TFrmListeFrais>();
         f->ConfirmeSuppression = [this](const QString &q) {
@@ -331,6 +337,15 @@ private slots:
         QCOMPARE(e.f->cmbConcerne->currentIndex(), 2);
     }
 
+    // A fee with a blank label keeps its row: the next fee written does not
+    // take it for the empty row of an empty grid.
+    void grilleLibelleVide()
+    {
+        Ecran e(true, [](TestDatabase &db) { frais(db, 20, "", "3", 0); });
+        QCOMPARE(e.grille(), (QStringList{"|3||0 élève", "Photo|25|Octobre|4 élèves"}));
+        QCOMPARE(e.f->FraisDeLaLigne(0)->ID, 20);
+    }
+
     // The workstation's decimal mark both ways.
     void montants_data()
     {
@@ -542,6 +557,53 @@ private slots:
         }
     }
 
+    // While the pupils are gone through: the hourglass, the pupil at hand and
+    // the progress in the status bar; afterwards the cursor back and the bar
+    // without its progress panel.
+    void barreDEtat()
+    {
+        Ecran e;
+        struct TEspion : QObject
+        {
+            QStringList vus;
+            TFrmListeFrais *f = nullptr;
+            bool eventFilter(QObject *, QEvent *ev) override
+            {
+                if (ev->type() == QEvent::Paint && f->pbStatut->isVisible()) {
+                    const QCursor *c = QGuiApplication::overrideCursor();
+                    // The progress panel drawn in its place, right of the text.
+                    const bool place = f->pbStatut->x() > f->lblStatut->x() && f->pbStatut->width() > 0;
+                    const QString s = f->lblStatut->text() + '|' + QString::number(f->pbStatut->value()) +
+                                      (c && c->shape() == Qt::WaitCursor ? QStringLiteral("|sablier") : QString()) +
+                                      (place ? QString() : QStringLiteral("|barre hors place"));
+                    if (vus.isEmpty() || vus.last() != s)
+                        vus << s;
+                }
+                return false;
+            }
+        } espion;
+        espion.f = e.f.get();
+        QVERIFY(QTest::qWaitForWindowExposed(e.f.get()));
+        e.f->lblStatut->installEventFilter(&espion);
+        e.f->pbStatut->installEventFilter(&espion);
+        e.choisit(QStringLiteral("Photo"));
+        BroadcastMessage(MSG_MODIFIER);
+        e.actions({"PETIT Jules", "SIMON Léa"});
+        BroadcastMessage(MSG_ENREGISTRER);
+        QCOMPARE(espion.vus, (QStringList{"Ajout du frais à : DUPONT Marie|50|sablier",
+                                          "Ajout du frais à : SIMON Léa|100|sablier",
+                                          "Suppresion du frais chez : PETIT Jules|100|sablier"}));
+        QVERIFY(!e.f->pbStatut->isVisible());
+        QCOMPARE(e.f->lblStatut->text(), QString());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Deleting goes through the pupils the same way.
+        espion.vus.clear();
+        BroadcastMessage(MSG_SUPPRIMER);
+        QCOMPARE(espion.vus.size(), 4);
+        QCOMPARE(espion.vus.first(), QStringLiteral("Suppresion du frais chez : DUPONT Marie|25|sablier"));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     // Another row entered while a fee is being edited gives the work up.
     void abandon()
     {
@@ -659,6 +721,31 @@ private slots:
         QCOMPARE(e.nbFrais(), 5);
         QCOMPARE(e.lignes(e.idFrais(QStringLiteral("Natation"))), QStringList{"3=0"});
         QCOMPARE(e.f->Mode(), quint8(TFrmListeFrais::MODE_CONSULTATION));
+    }
+
+    // A pupil's lines refused by the database: the error, that pupil's lines
+    // in memory as stored, the fee kept in edit mode so that saving again,
+    // once the database takes writes, charges the same fee.
+    void ecritureRefusee()
+    {
+        Ecran e;
+        e.choisit(QStringLiteral("Photo"));
+        BroadcastMessage(MSG_MODIFIER);
+        e.actions({"paye", "LEROY Emma", "PETIT Jules"});
+        BloqueEcritures(e.db, QStringLiteral("FRAIS_ELEVE"));
+        BroadcastMessage(MSG_ENREGISTRER);
+        QCOMPARE(e.ui.Messages.size(), 1);
+        QVERIFY2(e.ui.Messages.first().contains(QStringLiteral("ecriture bloquee")), qPrintable(e.ui.Messages.first()));
+        QCOMPARE(e.f->Mode(), quint8(TFrmListeFrais::MODE_MODIFICATION));
+        QCOMPARE(e.f->FraisCourant()->ID, int(PHOTO));
+        QVERIFY(!GlobalVar().Eleves->TrouveEleve(LEROY)->DonneFrais()->TrouveParFrais(PHOTO));
+        QVERIFY(GlobalVar().Eleves->TrouveEleve(PETIT)->DonneFrais()->TrouveParFrais(PHOTO));
+        QCOMPARE(e.lignes(PHOTO), (QStringList{"1=25", "2=25", "4=0", "5=0"}));
+        DebloqueEcritures(e.db);
+        BroadcastMessage(MSG_ENREGISTRER);
+        QCOMPARE(e.ui.Messages.size(), 1);
+        QCOMPARE(e.lignes(PHOTO), (QStringList{"1=25", "2=25", "3=25", "5=0"}));
+        QCOMPARE(e.nbFrais(), 4);
     }
 
     // Delete asks first; "No" keeps everything.

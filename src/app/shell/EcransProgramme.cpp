@@ -5,6 +5,7 @@
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/canteen/Frm_TransfertRepas.h"
+#include "app/finance/Frm_Import.h"
 #include "app/finance/Frm_ListeFrais.h"
 #include "app/finance/Frm_Presences.h"
 #include "app/finance/Frm_Recapitulatif.h"
@@ -32,4 +33,5 @@ void EnregistreEcransProgramme()
         if (auto *t = qobject_cast<TFrmTransfertRepas *>(&e))
             t->Synchronise();
     });
+    EnregistreEcran<TFrmImport>(QStringLiteral("AdvGlowButton8"));       // Importation
 }

@@ -320,6 +320,7 @@ void TImportVirements::RapprocheExtraits()
     TExtraits &ex = extraits();
     TRapprochementExtraits courants(ex);
     std::unique_ptr<TRapprochementExtraits> precedents;
+    std::unique_ptr<TRapprochementExtraits> suivants;
     for (auto &r : m_rangs) {
         auto t = std::make_unique<TExtrait>();
         t->DONNEUR_ORDRE = r->Mouvement.Donneur;
@@ -342,6 +343,15 @@ void TImportVirements::RapprocheExtraits()
             s->VuAnneePrecedente = true;
             r->Extrait = nullptr;
             AfficheEleveLigne(-1, *r);
+            continue;
+        }
+        // A line moved to the next school year is not stored again here.
+        if (!suivants)
+            suivants = std::make_unique<TRapprochementExtraits>(ex.DonneExtraitsSuivants());
+        if (suivants->Prend(*t)) {
+            r->Extrait = nullptr;
+            AfficheEleveLigne(-1, *r);
+            r->NomEleve = QStringLiteral("Extrait de l'année suivante");
             continue;
         }
         r->Extrait = t.get();
@@ -490,7 +500,7 @@ TComptesAttribution TImportVirements::AttribueParCommunicationType(const std::fu
     return n;
 }
 
-int TImportVirements::eleveDeLExtrait(int extraitId) const
+int TImportVirements::EleveDeLExtrait(int extraitId) const
 {
     QSqlQuery q(eleves().Base());
     q.setForwardOnly(true);
@@ -559,7 +569,7 @@ int TImportVirements::CreePaiementEleve(int eleveId, int mois, TExtrait *ligne, 
             // The line is no longer stored (moved or deleted elsewhere).
             return 0;
         } else {
-            titulaire = eleveDeLExtrait(ligne->ID);
+            titulaire = EleveDeLExtrait(ligne->ID);
             if (titulaire == 0) {
                 transaction.Enrole(*frais);
                 ajoutee = frais->AjouteLigne(nouvelle.release());
@@ -578,7 +588,7 @@ int TImportVirements::CreePaiementEleve(int eleveId, int mois, TExtrait *ligne, 
         throw;
     }
     if (conflit)
-        titulaire = eleveDeLExtrait(ligne->ID);
+        titulaire = EleveDeLExtrait(ligne->ID);
     // The lock gave the statement line's row a new version: the collection
     // reads it again, so that a later change of the line is not refused.
     if (ajoutee && m_g.Extraits && m_g.Extraits->Contains(ligne) && ligne->State == STATE_UNCHANGED)
@@ -586,6 +596,14 @@ int TImportVirements::CreePaiementEleve(int eleveId, int mois, TExtrait *ligne, 
     if (titulaire > 0 && !e.ExtraitsPerimes)
         e.ElevesParExtrait.insert(ligne->ID, titulaire);
     return titulaire;
+}
+
+void TImportVirements::OublieExtrait(const TExtrait *ligne)
+{
+    for (auto &r : m_rangs) {
+        if (ligne && r->Extrait == ligne)
+            r->Extrait = nullptr;
+    }
 }
 
 void TImportVirements::AfficheEleveLigne(int eleveId, TRangImport &rang) const

@@ -176,6 +176,12 @@ public:
     // The pupil and the mark of a row: a pupil of the loaded year (assigned),
     // -1 (previous year), anything else unknown; a hidden line shows hidden.
     void AfficheEleveLigne(int eleveId, TRangImport &rang) const;
+    // The pupil whose fee line refers to the statement line (any school year),
+    // read from the database now; 0 when none.
+    int EleveDeLExtrait(int extraitId) const;
+    // A line moved to another school year: the rows that referred to it refer
+    // to no line from then on, so that no later step 2 stores or books it again.
+    void OublieExtrait(const TExtrait *ligne);
 
     const std::vector<std::unique_ptr<TRangImport>> &Rangs() const { return m_rangs; }
     const QStringList &Status() const { return m_status; }
@@ -188,7 +194,6 @@ private:
     void vide();
     // A row taken by the run: false for a row that is not to be assigned at all.
     bool extraitAttribuable(const TRangImport &r) const;
-    int eleveDeLExtrait(int extraitId) const;
     void inconnuDuRang(TRangImport &rang, TComptesAttribution &n) const;
     // Books the row's line to the pupil the communication names, and counts it.
     void comptabilise(TRangImport &rang, int eleveId, int mois, int type, TComptesAttribution &n);

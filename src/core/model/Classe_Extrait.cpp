@@ -78,6 +78,13 @@ TExtraits &TExtraits::DonneExtraitsPrecedents()
     return *m_precedents;
 }
 
+TExtraits &TExtraits::DonneExtraitsSuivants()
+{
+    if (!m_suivants)
+        m_suivants = std::make_unique<TExtraits>(AnneeScolaire + 1, Database());
+    return *m_suivants;
+}
+
 TExtrait *TExtraits::TrouveAnneePrecedente(const TExtrait &ligne)
 {
     TExtrait *trouve = DonneExtraitsPrecedents().TrouveIdentique(ligne);
@@ -109,6 +116,9 @@ void TExtraits::ChangeAnnee(TExtrait *ligne, int annee)
     q.finish();
     Detach(ligne);
     m_detaches.emplace_back(ligne);
+    // The line now belongs to one of them.
+    m_precedents.reset();
+    m_suivants.reset();
 }
 
 void TExtraits::DefineSQL()

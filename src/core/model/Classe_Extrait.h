@@ -78,6 +78,9 @@ public:
     TExtraits *ExtraitsPrecedents() const { return m_precedents.get(); }
     // The lines of the previous school year, loaded on the first call and kept.
     TExtraits &DonneExtraitsPrecedents();
+    // The lines of the next school year (those moved there from this one),
+    // loaded on the first call and kept.
+    TExtraits &DonneExtraitsSuivants();
 
     // Earliest and latest transfer date; both invalid when there is no line.
     bool DonnePeriode(QDate &premier, QDate &dernier) const;
@@ -85,6 +88,7 @@ public:
     // Moves a line to another school year at once, then takes it out of this
     // collection without deleting its row. The line object stays valid (kept
     // aside by the collection) until the collection is freed; its ID is -1.
+    // The other years' lines are read again on their next use.
     void ChangeAnnee(TExtrait *ligne, int annee);
 
 protected:
@@ -95,5 +99,6 @@ protected:
 
 private:
     std::unique_ptr<TExtraits> m_precedents;
+    std::unique_ptr<TExtraits> m_suivants;
     std::vector<std::unique_ptr<TExtrait>> m_detaches;
 };

@@ -2,6 +2,7 @@
 // by the main window, its page at creation, both steps driven as the user
 // does with a chosen file, and a bad file that leaves no list and no step 2.
 #include "ElevesFixture.h"
+#include "GrilleEssai.h"
 #include "InstallationEssai.h"
 
 #include "app/finance/Frm_Virement.h"
@@ -22,18 +23,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QStringList rangees(const QTreeWidget *g)
-{
-    QStringList l;
-    for (int i = 0; i < g->topLevelItemCount(); ++i) {
-        QStringList c;
-        for (int k = 0; k < g->columnCount(); ++k)
-            c << g->topLevelItem(i)->text(k);
-        l << c.join(QLatin1Char('|'));
-    }
-    return l;
-}
 
 // Pupil-first communication of pupil 1, October of school year 2025, invoice.
 const QByteArray DUPONT_OCTOBRE = "+++000/0110/25159+++";

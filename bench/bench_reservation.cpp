@@ -7,6 +7,7 @@
 // of a busy machine's disk and processors); neither may grow with the orders
 // stored (3 years against 1 within 20 %).
 #include "CantineFixture.h"
+#include "MesureTemps.h"
 #include "SyntheticCanteen.h"
 #include "SyntheticSchool.h"
 #include "TestDatabase.h"
@@ -25,25 +26,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
-#include <time.h>
 
 namespace {
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
-
-// CPU time of the whole process (every thread of the embedded engine too).
-qint64 cpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-double mediane(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : ms(v[v.size() / 2]);
-}
+using MesureTemps::CpuNs;
+using MesureTemps::Mediane;
+using MesureTemps::Ms;
 
 struct Mesure
 {
@@ -79,7 +67,7 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, int comman
     const std::set<QDate> ecole2(ecole.JoursDeClasse().begin(), ecole.JoursDeClasse().end());
     Mesure m;
     m.commandes = commandes;
-    std::vector<qint64> clics, jours, cpuClics, cpuJours;
+    std::vector<std::int64_t> clics, jours, cpuClics, cpuJours;
     bool premier = true;
     for (const int mois : {3, 5}) {
         const QDate debut(n + 1, mois, 1), fin = debut.addMonths(1).addDays(-1);
@@ -92,16 +80,16 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, int comman
             t.start();
             choisitClasse(w); // the first time, the orders and the class's tickets are read here
             if (premier)
-                m.premierAffichage = ms(t.nsecsElapsed());
+                m.premierAffichage = Ms(t.nsecsElapsed());
             premier = false;
             for (QDate jour = debut; jour <= fin; jour = w.Jour()) {
                 if (ecole2.count(jour))
                     for (int ligne = 0; ligne < 30; ++ligne) {
-                        const qint64 cpu = cpuNs();
+                        const qint64 cpu = CpuNs();
                         t.restart();
                         w.grdEleveClickCell(ligne, 1);
                         clics.push_back(t.nsecsElapsed());
-                        cpuClics.push_back(cpuNs() - cpu);
+                        cpuClics.push_back(CpuNs() - cpu);
                     }
                 w.btnAvanceDateClick();
             }
@@ -113,19 +101,19 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, int comman
         choisitClasse(w);
         QElapsedTimer t;
         while (w.Jour() < fin) {
-            const qint64 cpu = cpuNs();
+            const qint64 cpu = CpuNs();
             t.start();
             w.btnAvanceDateClick();
             jours.push_back(t.nsecsElapsed());
-            cpuJours.push_back(cpuNs() - cpu);
+            cpuJours.push_back(CpuNs() - cpu);
         }
     }
     m.clics = int(clics.size());
     m.jours = int(jours.size());
-    m.parClic = mediane(clics);
-    m.parJour = mediane(jours);
-    m.cpuClic = mediane(cpuClics);
-    m.cpuJour = mediane(cpuJours);
+    m.parClic = Mediane(clics);
+    m.parJour = Mediane(jours);
+    m.cpuClic = Mediane(cpuClics);
+    m.cpuJour = Mediane(cpuJours);
     const int tenues = g.Eleves->DonneCommandes()->Count();
     if (tenues != commandes + m.clics)
         std::fprintf(stderr, "expected %d orders, %d held\n", commandes + m.clics, tenues);

@@ -46,6 +46,30 @@ QVariant argent(std::int64_t u)
     return QVariant(QStringLiteral("%1.%2").arg(u / 10000).arg(u % 10000, 4, 10, QLatin1Char('0')));
 }
 
+// Keys follow the counters, so that several calls add up.
+int litCompteur(const QSqlDatabase &base, const char *nom)
+{
+    QSqlQuery q(base);
+    q.prepare(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = ?"));
+    q.addBindValue(QString::fromLatin1(nom));
+    if (!q.exec() || !q.next())
+        echoue(q, "counter");
+    return q.value(0).toInt();
+}
+
+void fixeCompteurs(const QSqlDatabase &base, std::initializer_list<std::pair<const char *, int>> valeurs)
+{
+    QSqlQuery compteur(base);
+    if (!compteur.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = ?")))
+        echoue(compteur, "prepare");
+    for (const auto &[nom, valeur] : valeurs) {
+        compteur.bindValue(0, valeur);
+        compteur.bindValue(1, QString::fromLatin1(nom));
+        if (!compteur.exec())
+            echoue(compteur, "counter");
+    }
+}
+
 } // namespace
 
 TCantineSynthetique EcritCantineSynthetique(const QSqlDatabase &db, const TEcoleSynthetique &ecole,
@@ -67,19 +91,10 @@ TCantineSynthetique EcritCantineSynthetique(const QSqlDatabase &db, const TEcole
     if (!base.transaction())
         throw std::runtime_error("cannot start a transaction: " + base.lastError().text().toStdString());
     TCantineSynthetique r;
-    // Keys follow the counters, so that several calls add up.
-    auto compteur = [&](const char *nom) {
-        QSqlQuery q(base);
-        q.prepare(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = ?"));
-        q.addBindValue(QString::fromLatin1(nom));
-        if (!q.exec() || !q.next())
-            echoue(q, "counter");
-        return q.value(0).toInt();
-    };
     int cleCommande = 0, cleTicket = 0;
     try {
-        cleCommande = compteur("COMMANDE");
-        cleTicket = compteur("TICKET");
+        cleCommande = litCompteur(base, "COMMANDE");
+        cleTicket = litCompteur(base, "TICKET");
         QSqlQuery commandes(base);
         if (!commandes.prepare(QStringLiteral(
                 "INSERT INTO COMMANDE (COMMANDE_ID, ELEVE_ID, DATE_COMMANDE, FLG_REPAS, FLG_DAGO, FLG_SANDWICH, "
@@ -152,15 +167,80 @@ TCantineSynthetique EcritCantineSynthetique(const QSqlDatabase &db, const TEcole
                 if (!ins.exec())
                     echoue(ins, "ticket");
             }
-        QSqlQuery compteur(base);
-        if (!compteur.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = ?")))
-            echoue(compteur, "prepare");
-        for (const auto &[nom, valeur] : {std::pair{"COMMANDE", cleCommande}, std::pair{"TICKET", cleTicket}}) {
-            compteur.bindValue(0, valeur);
-            compteur.bindValue(1, QString::fromLatin1(nom));
-            if (!compteur.exec())
-                echoue(compteur, "counter");
+        fixeCompteurs(base, {{"COMMANDE", cleCommande}, {"TICKET", cleTicket}});
+    } catch (...) {
+        base.rollback();
+        throw;
+    }
+    if (!base.commit())
+        throw std::runtime_error("commit: " + base.lastError().text().toStdString());
+    return r;
+}
+
+TDepotsSynthetiques EcritDepotsSynthetiques(const QSqlDatabase &db, const TEcoleSynthetique &ecole,
+                                            const TDepotsSynthetiquesParametres &p)
+{
+    Tirage t(p.Graine);
+    QSqlDatabase base = db;
+    if (!base.transaction())
+        throw std::runtime_error("cannot start a transaction: " + base.lastError().text().toStdString());
+    TDepotsSynthetiques r;
+    // Values of the notes and coins in cents, 100 euros first.
+    static const int valeurs[13] = {10000, 5000, 2000, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1};
+    try {
+        int clePaiement = litCompteur(base, "REPAS_PAIEMENT");
+        int cleDetail = litCompteur(base, "DETAIL_PAIEMENT_LIQUIDE");
+        QSqlQuery paiement(base), detail(base);
+        if (!paiement.prepare(QStringLiteral(
+                "INSERT INTO REPAS_PAIEMENT (REPAS_PAIEMENT_ID, ELEVE_ID, MONTANT, TYPE_PAIEMENT, DATE_PAIEMENT, "
+                "REMARQUE, EXTRAIT_ID, PERSONNEL_ID) VALUES (?, ?, ?, ?, ?, '', 0, 0)")))
+            echoue(paiement, "prepare");
+        if (!detail.prepare(QStringLiteral(
+                "INSERT INTO DETAIL_PAIEMENT_LIQUIDE (DETAIL_PAIEMENT_LIQUIDE_ID, REPAS_PAIEMENT_ID, TOT_100_EUROS, "
+                "TOT_50_EUR, TOT_20_EUR, TOT_10_EUR, TOT_5_EUR, TOT_2_EUR, TOT_1_EUR, TOT_50_CNT, TOT_20_CNT, "
+                "TOT_10_CNT, TOT_5_CNT, TOT_2_CNT, TOT_1_CNT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            echoue(detail, "prepare");
+        for (int annee = p.PremiereAnnee; annee <= p.DerniereAnnee; ++annee) {
+            for (const QDate &jour : TEcoleSynthetique::JoursDeClasseDe(annee)) {
+                for (const auto &eleve : ecole.Eleves) {
+                    // About one deposit every two weeks.
+                    if (!t.chance(10))
+                        continue;
+                    const int type = t.chance(75) ? 0 : 1 + t.entre(4);
+                    int nombres[13] = {};
+                    std::int64_t cents = 0;
+                    if (type == 0) {
+                        // A note or two and a handful of coins.
+                        nombres[1 + t.entre(3)] = 1 + t.entre(2);
+                        for (int c = 5; c < 13; ++c)
+                            if (t.chance(25))
+                                nombres[c] = 1 + t.entre(4);
+                        for (int c = 0; c < 13; ++c)
+                            cents += std::int64_t(nombres[c]) * valeurs[c];
+                    } else {
+                        cents = 1000 * (1 + t.entre(5));
+                    }
+                    ++r.NbPaiements;
+                    paiement.bindValue(0, ++clePaiement);
+                    paiement.bindValue(1, eleve.ID);
+                    paiement.bindValue(2, argent(cents * 100));
+                    paiement.bindValue(3, type);
+                    paiement.bindValue(4, jour);
+                    if (!paiement.exec())
+                        echoue(paiement, "payment");
+                    if (type != 0)
+                        continue;
+                    ++r.NbDetails;
+                    detail.bindValue(0, ++cleDetail);
+                    detail.bindValue(1, clePaiement);
+                    for (int c = 0; c < 13; ++c)
+                        detail.bindValue(2 + c, nombres[c]);
+                    if (!detail.exec())
+                        echoue(detail, "breakdown");
+                }
+            }
         }
+        fixeCompteurs(base, {{"REPAS_PAIEMENT", clePaiement}, {"DETAIL_PAIEMENT_LIQUIDE", cleDetail}});
     } catch (...) {
         base.rollback();
         throw;

@@ -29,3 +29,23 @@ struct TCantineSynthetique
 // Throws std::runtime_error on a database error.
 TCantineSynthetique EcritCantineSynthetique(const QSqlDatabase &db, const TEcoleSynthetique &ecole,
                                             const TCantineSynthetiqueParametres &p);
+
+// Meal-account deposits of the school's pupils over school years, on school
+// days: mostly cash deposits counted in notes and coins, each with its
+// breakdown, and some transfers, online, card and kiosk payments without one.
+struct TDepotsSynthetiquesParametres
+{
+    int PremiereAnnee = 2013;
+    int DerniereAnnee = 2015;
+    std::uint64_t Graine = 20150903;
+};
+
+struct TDepotsSynthetiques
+{
+    int NbPaiements = 0;
+    int NbDetails = 0;
+};
+
+// Throws std::runtime_error on a database error.
+TDepotsSynthetiques EcritDepotsSynthetiques(const QSqlDatabase &db, const TEcoleSynthetique &ecole,
+                                            const TDepotsSynthetiquesParametres &p);

@@ -3,6 +3,7 @@
 #include "ElevesFixture.h"
 
 #include "core/model/Classe_Parametre.h"
+#include "core/model/Money.h"
 #include "core/model/Kalistra_Global.h"
 
 #include <QSqlQuery>
@@ -123,6 +124,52 @@ void InserePaiement(TestDatabase &db, int id, int eleve, const QDate &jour, cons
     db.Exec(QStringLiteral("INSERT INTO REPAS_PAIEMENT (REPAS_PAIEMENT_ID, ELEVE_ID, MONTANT, TYPE_PAIEMENT, "
                            "DATE_PAIEMENT, REMARQUE, EXTRAIT_ID, PERSONNEL_ID) VALUES (?, ?, ?, ?, ?, '', 0, 0)"),
             {id, eleve, montant, type, jour});
+}
+
+namespace {
+const char *const kColonnesDetail = "TOT_100_EUROS, TOT_50_EUR, TOT_20_EUR, TOT_10_EUR, TOT_5_EUR, TOT_2_EUR, "
+                                    "TOT_1_EUR, TOT_50_CNT, TOT_20_CNT, TOT_10_CNT, TOT_5_CNT, TOT_2_CNT, TOT_1_CNT";
+} // namespace
+
+void InsereDetail(TestDatabase &db, int id, int paiement, const QVector<int> &nombres)
+{
+    QVariantList valeurs{id, paiement};
+    for (int n : nombres)
+        valeurs << n;
+    db.Exec(QStringLiteral("INSERT INTO DETAIL_PAIEMENT_LIQUIDE (DETAIL_PAIEMENT_LIQUIDE_ID, REPAS_PAIEMENT_ID, %1) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(QLatin1String(kColonnesDetail)),
+            valeurs);
+}
+
+QString DetailStocke(TestDatabase &db, int paiement)
+{
+    QSqlQuery q(db.Db());
+    q.prepare(QStringLiteral("SELECT %1 FROM DETAIL_PAIEMENT_LIQUIDE WHERE REPAS_PAIEMENT_ID = ?")
+                  .arg(QLatin1String(kColonnesDetail)));
+    q.addBindValue(paiement);
+    if (!q.exec() || !q.next())
+        return QStringLiteral("-");
+    QStringList n;
+    for (int i = 0; i < 13; ++i)
+        n << (q.isNull(i) ? QStringLiteral("null") : QString::number(q.value(i).toInt()));
+    return n.join(QLatin1Char(' '));
+}
+
+QStringList PaiementsStockes(TestDatabase &db, int eleve, const QDate &jour)
+{
+    QSqlQuery q(db.Db());
+    q.prepare(QStringLiteral("SELECT MONTANT, TYPE_PAIEMENT, REMARQUE FROM REPAS_PAIEMENT "
+                             "WHERE ELEVE_ID = ? AND DATE_PAIEMENT = ? ORDER BY REPAS_PAIEMENT_ID"));
+    q.addBindValue(eleve);
+    q.addBindValue(jour);
+    QStringList l;
+    if (!q.exec())
+        return {QStringLiteral("<erreur>")};
+    while (q.next())
+        l << TMoney::FromSql(q.value(0)).ToPlainText() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|')
+                 + (q.isNull(2) ? QStringLiteral("null") : q.value(2).toString());
+    return l;
 }
 
 } // namespace CantineFixture

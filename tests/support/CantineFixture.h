@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace CantineFixture {
 
@@ -34,5 +35,11 @@ void InsereTicket(TestDatabase &db, int id, int eleve, const QDate &achat, const
 // A pupil's tickets as stored, by key: "achat|utilisation|valeur" (dates ISO, empty when NULL).
 QStringList TicketsStockes(TestDatabase &db, int eleve);
 void InserePaiement(TestDatabase &db, int id, int eleve, const QDate &jour, const QString &montant, int type = 0);
+// A cash breakdown: the thirteen counts, 100 euros first.
+void InsereDetail(TestDatabase &db, int id, int paiement, const QVector<int> &nombres);
+// The breakdown of a payment as stored: its thirteen counts joined by " ", "-" without one.
+QString DetailStocke(TestDatabase &db, int paiement);
+// A pupil's payments of a day as stored, by key: "montant|type|remarque" (montant "41.5000").
+QStringList PaiementsStockes(TestDatabase &db, int eleve, const QDate &jour);
 
 } // namespace CantineFixture

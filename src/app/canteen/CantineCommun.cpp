@@ -8,6 +8,7 @@
 #include "core/toolbox/ToolBox.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace Cantine {
 
@@ -21,6 +22,39 @@ QString RaisonIndisponible()
         return QStringLiteral("La cantine a besoin de la base de données : aucune année scolaire n'en a été "
                               "chargée.");
     return QString();
+}
+
+QLabel *Etiquette(const QString &texte, QWidget *parent, bool gras)
+{
+    auto *l = new QLabel(texte, parent);
+    if (gras) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QLabel *CreeLigneIndisponible(QWidget *parent)
+{
+    QLabel *l = Etiquette(QString(), parent, true);
+    l->setObjectName(QStringLiteral("lblIndisponible"));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: rgb(193, 0, 0);"));
+    l->hide();
+    return l;
+}
+
+void OuvreListeClasses(QComboBox *combo, QLabel *indisponible)
+{
+    const QString raison = RaisonIndisponible();
+    indisponible->setText(raison);
+    indisponible->setVisible(!raison.isEmpty());
+    combo->setEnabled(raison.isEmpty());
+    if (raison.isEmpty())
+        RemplitClasses(combo);
+    else
+        combo->clear();
 }
 
 void RemplitClasses(QComboBox *combo)

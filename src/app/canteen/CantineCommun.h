@@ -7,6 +7,8 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
+class QWidget;
 class TClasse;
 class TRapport;
 
@@ -16,6 +18,14 @@ namespace Cantine {
 // the loaded year can use it, else the French reason (an offline start, no
 // school year loaded).
 QString RaisonIndisponible();
+
+// The red line that says why the canteen cannot work here; hidden at first.
+QLabel *CreeLigneIndisponible(QWidget *parent);
+// At each opening: the reason shown (or hidden) and the class list filled,
+// or emptied and disabled when the canteen cannot work here.
+void OuvreListeClasses(QComboBox *combo, QLabel *indisponible);
+// A label of the canteen screens, bold when asked.
+QLabel *Etiquette(const QString &texte, QWidget *parent, bool gras = false);
 
 // "Choisissez votre classe" first, then every class of the loaded year in its
 // order, each item holding its class; the list shows every line; item 0 is

@@ -31,17 +31,6 @@ QColor couleur(quint32 rgb) { return QColor(int(rgb >> 16) & 0xFF, int(rgb >> 8)
 
 QString lecteurParametre(int numero) { return GlobalVar().Parametre(numero); }
 
-QLabel *etiquette(const QString &texte, QWidget *parent, bool gras = false)
-{
-    auto *l = new QLabel(texte, parent);
-    if (gras) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
 } // namespace
 
 TFrmReservationCommune::TFrmReservationCommune(TVarianteReservation variante, QWidget *parent)
@@ -73,11 +62,7 @@ void TFrmReservationCommune::construit()
     haut->addStretch();
     contenu->addLayout(haut);
 
-    lblIndisponible = etiquette(QString(), this, true);
-    lblIndisponible->setObjectName(QStringLiteral("lblIndisponible"));
-    lblIndisponible->setWordWrap(true);
-    lblIndisponible->setStyleSheet(QStringLiteral("color: rgb(193, 0, 0);"));
-    lblIndisponible->hide();
+    lblIndisponible = Cantine::CreeLigneIndisponible(this);
     contenu->addWidget(lblIndisponible);
 
     Panel1 = new QFrame(this);
@@ -87,12 +72,12 @@ void TFrmReservationCommune::construit()
     p->setContentsMargins(10, 6, 10, 6);
     p->setSpacing(12);
     auto *jour = new QVBoxLayout;
-    lblClasse = etiquette(QString(), Panel1, true);
+    lblClasse = Cantine::Etiquette(QString(), Panel1, true);
     lblClasse->setObjectName(QStringLiteral("lblClasse"));
     QFont grand = lblClasse->font();
     grand.setPointSize(grand.pointSize() + 4);
     lblClasse->setFont(grand);
-    lblDate = etiquette(QString(), Panel1, true);
+    lblDate = Cantine::Etiquette(QString(), Panel1, true);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     jour->addWidget(lblClasse);
     jour->addWidget(lblDate);
@@ -112,17 +97,18 @@ void TFrmReservationCommune::construit()
     p->addStretch();
     auto *comptes = new QGridLayout;
     comptes->setHorizontalSpacing(8);
-    comptes->addWidget(etiquette(QStringLiteral("Repas Chauds :"), Panel1), 0, 0);
-    lblTitreSandwich = etiquette(m_variante == TVarianteReservation::Ancienne ? QStringLiteral("Sandwiches / Dagos: ")
-                                                                              : QStringLiteral("Soupe: "),
-                                 Panel1);
+    comptes->addWidget(Cantine::Etiquette(QStringLiteral("Repas Chauds :"), Panel1), 0, 0);
+    lblTitreSandwich = Cantine::Etiquette(m_variante == TVarianteReservation::Ancienne
+                                              ? QStringLiteral("Sandwiches / Dagos: ")
+                                              : QStringLiteral("Soupe: "),
+                                          Panel1);
     comptes->addWidget(lblTitreSandwich, 1, 0);
-    comptes->addWidget(etiquette(QStringLiteral("Eleves sans repas :"), Panel1), 2, 0);
-    lblRepasChaud = etiquette(QString(), Panel1, true);
+    comptes->addWidget(Cantine::Etiquette(QStringLiteral("Eleves sans repas :"), Panel1), 2, 0);
+    lblRepasChaud = Cantine::Etiquette(QString(), Panel1, true);
     lblRepasChaud->setObjectName(QStringLiteral("lblRepasChaud"));
-    lblSandwich = etiquette(QString(), Panel1, true);
+    lblSandwich = Cantine::Etiquette(QString(), Panel1, true);
     lblSandwich->setObjectName(QStringLiteral("lblSandwich"));
-    lblSansRepas = etiquette(QString(), Panel1, true);
+    lblSansRepas = Cantine::Etiquette(QString(), Panel1, true);
     lblSansRepas->setObjectName(QStringLiteral("lblSansRepas"));
     comptes->addWidget(lblRepasChaud, 0, 1);
     comptes->addWidget(lblSandwich, 1, 1);
@@ -150,9 +136,9 @@ void TFrmReservationCommune::construit()
     PanEleve->setFrameShape(QFrame::StyledPanel);
     auto *pe = new QHBoxLayout(PanEleve);
     pe->setContentsMargins(10, 6, 10, 6);
-    lblNomEleve = etiquette(QString(), PanEleve, true);
+    lblNomEleve = Cantine::Etiquette(QString(), PanEleve, true);
     lblNomEleve->setObjectName(QStringLiteral("lblNomEleve"));
-    lblTicket = etiquette(QString(), PanEleve, true);
+    lblTicket = Cantine::Etiquette(QString(), PanEleve, true);
     lblTicket->setObjectName(QStringLiteral("lblTicket"));
     pe->addWidget(lblNomEleve);
     pe->addSpacing(24);
@@ -196,14 +182,7 @@ void TFrmReservationCommune::FormShow()
     grdEleve->hide();
     Panel1->hide();
     PanEleve->hide();
-    const QString raison = Cantine::RaisonIndisponible();
-    lblIndisponible->setText(raison);
-    lblIndisponible->setVisible(!raison.isEmpty());
-    cmbClasse->setEnabled(raison.isEmpty());
-    if (raison.isEmpty())
-        Cantine::RemplitClasses(cmbClasse);
-    else
-        cmbClasse->clear();
+    Cantine::OuvreListeClasses(cmbClasse, lblIndisponible);
 }
 
 void TFrmReservationCommune::ecritEntetes()

@@ -1,6 +1,7 @@
 #include "app/finance/Frm_Presences.h"
 
 #include "app/pupilfile/Frm_AjoutReleve.h"
+#include "app/ui/ControlHelpers.h"
 #include "app/ui/DialogHelpers.h"
 #include "core/model/Classe_Parametre.h"
 #include "core/model/Kalistra_Global.h"
@@ -98,15 +99,6 @@ void remplit(QTableWidget *g, const std::vector<TLigneReleve> &lignes, bool moti
     g->resizeColumnsToContents();
 }
 
-QToolButton *boutonEtape(QWidget *parent, const char *nom, const QString &texte)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setText(texte);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(32);
-    return b;
-}
 
 } // namespace
 
@@ -128,8 +120,8 @@ TfrmPresences::TfrmPresences(QWidget *parent) : TFrmTravail(parent), m_import(st
     corps->setContentsMargins(8, 8, 8, 8);
     auto *haut = new QHBoxLayout;
     const QString etape1 = QStringLiteral("Etape n°1 : Transférer les présences");
-    btnImportScanner = boutonEtape(this, "btnImportScanner", etape1);
-    btnImportFTP = boutonEtape(this, "btnImportFTP", etape1);
+    btnImportScanner = BoutonEtape(this, "btnImportScanner", etape1);
+    btnImportFTP = BoutonEtape(this, "btnImportFTP", etape1);
     btnImportFTP->hide();
     mnuEtape1 = new QMenu(this);
     Importerunfichierdeprsence1 = mnuEtape1->addAction(QStringLiteral("Importer un fichier de présence"));
@@ -140,7 +132,7 @@ TfrmPresences::TfrmPresences(QWidget *parent) : TFrmTravail(parent), m_import(st
         b->setMenu(mnuEtape1);
         b->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    btnEtape2 = boutonEtape(this, "btnEtape2", QStringLiteral("Etape n°2 : Mémoriser les présences"));
+    btnEtape2 = BoutonEtape(this, "btnEtape2", QStringLiteral("Etape n°2 : Mémoriser les présences"));
     btnEtape2->setEnabled(false);
     haut->addWidget(btnImportScanner);
     haut->addWidget(btnImportFTP);

@@ -7,6 +7,7 @@
 #include "app/ui/Sablier.h"
 #include "core/model/Classe_Eleve.h"
 #include "core/model/Classe_Parametre.h"
+#include "core/model/DocumentEleve.h"
 #include "core/model/Kalistra_Global.h"
 #include "core/platform/Etiquettes.h"
 #include "core/platform/Interaction.h"
@@ -22,16 +23,7 @@ const QString kClasseEleve = QStringLiteral("ClasseEleve");
 const QString kCodeBarre = QStringLiteral("CodeBarre");
 
 // The pupils a badge or a list prints: a struck-off pupil only when chosen alone.
-QList<TEleve *> ElevesImprimes(const QList<TEleve *> &eleves)
-{
-    if (eleves.size() <= 1)
-        return eleves;
-    QList<TEleve *> imprimes;
-    for (TEleve *e : eleves)
-        if (!e->FLG_RADIE)
-            imprimes << e;
-    return imprimes;
-}
+QList<TEleve *> ElevesImprimes(const QList<TEleve *> &eleves) { return ElevesDuDocument(eleves); }
 
 bool MemeClasse(const TEleve &a, const TEleve &b)
 {

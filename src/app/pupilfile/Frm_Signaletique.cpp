@@ -1,5 +1,6 @@
 #include "app/pupilfile/Frm_Signaletique.h"
 
+#include "app/pupilfile/DocumentsFacture.h"
 #include "app/pupilfile/DocumentsIdentification.h"
 #include "app/pupilfile/DocumentsSignaletique.h"
 #include "app/pupilfile/Frm_AttributionCompte.h"
@@ -112,6 +113,7 @@ TFrmSignaletique::TFrmSignaletique(QWidget *parent) : TFrmTravail(parent)
     // The other pages and the documents, each from its own unit:
     AjoutePage(new TPageFraisPaiements(*this));
     AjouteDocumentsIdentification(*this);
+    AjouteDocumentsFacture(*this);
 }
 
 TFrmSignaletique::~TFrmSignaletique() { QuitteListeFormes(); }

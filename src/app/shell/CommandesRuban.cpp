@@ -28,8 +28,9 @@ const QList<TCommandeRuban> &CommandesRuban()
         {QStringLiteral("btnActivites"), QStringLiteral("TFrmActivites"), false, MASQUE_EDITION, A::Rien},
         {QStringLiteral("btnTransfertRepas"), QStringLiteral("TFrmTransfertRepas"), false, MASQUE_GARDE, A::Synchronise, false},
         {QStringLiteral("btnReservationTablette"), QStringLiteral("TFrmPresenceRepas"), false, MASQUE_GARDE, A::Rien, false},
-        {QStringLiteral("btnCompteEleve"), QStringLiteral("TFrmCompteEleve"), false, MASQUE_AUCUN, A::Rien},
-        // Opened also without a year (an offline start): it says the canteen needs the database.
+        // The canteen's screens open also without a year (an offline start): they
+        // say that the canteen needs the database.
+        {QStringLiteral("btnCompteEleve"), QStringLiteral("TFrmCompteEleve"), false, MASQUE_AUCUN, A::Rien, false},
         {QStringLiteral("btnReservation2"), QStringLiteral("TFrmReservation2"), false, MASQUE_IMPRESSION, A::Rien, false},
         {QStringLiteral("btn"), QStringLiteral("TFrmCuisine2"), false, MASQUE_IMPRESSION, A::Rien},
     };

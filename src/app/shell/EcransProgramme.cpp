@@ -1,9 +1,12 @@
 #include "app/shell/EcransProgramme.h"
 
+#include "app/canteen/Frm_CompteEleve.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
+#include "app/finance/Frm_ListeFrais.h"
 #include "app/finance/Frm_Presences.h"
 #include "app/finance/Frm_Recapitulatif.h"
+#include "app/finance/Frm_Virement.h"
 #include "app/pupilfile/Frm_Signaletique.h"
 #include "app/shell/CommandesRuban.h"
 
@@ -16,6 +19,9 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TFrmSignaletique>(QStringLiteral("AdvGlowButton2")); // Élèves
     EnregistreEcran<TFrmRecapitulatif>(QStringLiteral("AdvGlowButton7")); // Statistiques
     EnregistreEcran<TfrmPresences>(QStringLiteral("AdvGlowButton1"));    // Présences
+    EnregistreEcran<TFrmVirement>(QStringLiteral("btnVirement"));        // Virements
+    EnregistreEcran<TFrmListeFrais>(QStringLiteral("AdvGlowButton16"));  // Frais
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
+    EnregistreEcran<TFrmCompteEleve>(QStringLiteral("btnCompteEleve"));
 }

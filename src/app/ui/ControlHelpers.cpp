@@ -3,6 +3,7 @@
 #include "core/toolbox/ToolBox.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -338,4 +339,14 @@ void SortGridByColumn(QTableWidget *grid, int column)
         for (int c = 0; c < colonnes; ++c)
             grid->setItem(r, c, tri.at(indices.at(r)).cellules.at(c));
     grid->setSortingEnabled(triActif);
+}
+
+QToolButton *BoutonEtape(QWidget *parent, const char *nom, const QString &texte)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(nom));
+    b->setText(texte);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumHeight(32);
+    return b;
 }

@@ -19,6 +19,7 @@ class QComboBox;
 class QListWidget;
 class QTableWidget;
 class QTreeWidget;
+class QToolButton;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -68,3 +69,7 @@ void ClearGrid(QTableWidget *grid, bool removeAll);
 bool FindGridRowByObject(QTableWidget *grid, int column, const void *object, bool select);
 // Sorts the rows by the text of one column, case-insensitively, then by the whole row.
 void SortGridByColumn(QTableWidget *grid, int column);
+
+// A step button of the import screens ("Etape n°1 : …"): its text only, tall
+// enough to be found at a glance.
+QToolButton *BoutonEtape(QWidget *parent, const char *nom, const QString &texte);

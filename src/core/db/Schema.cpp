@@ -279,6 +279,10 @@ QStringList ScriptMiseAJour()
     // A pupil's tickets are read on their own (order and ticket screens): without
     // an index each read would walk every ticket of every year.
     s << QStringLiteral("CREATE INDEX INDX_TICKET_ELEVE ON TICKET (ELEVE_ID)");
+    // The bank import asks, for every line it books, whether any fee line
+    // already refers to the statement line: without an index each question
+    // would walk every fee line of every year.
+    s << QStringLiteral("CREATE INDEX INDX_FRAIS_ELEVE_EXTRAIT ON FRAIS_ELEVE (EXTRAIT_ID)");
     s << ligneParametre(110, "0");
     s << ajoute("PRESENCES", "CODE_IMPLANTATION VARCHAR(10)");
     // Pupil photos.

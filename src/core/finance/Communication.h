@@ -11,12 +11,16 @@
 //   type-first:  type (1) + "0" + pupil number (5) + "0" + year (2)
 //     written by the deposit request letter and the invoice with account
 //     state (types 0, 1 and 3).
-// Setting 107 tells the bank import which of the two it reads.
+// Setting 107 tells the bank import which of the two it reads; the reading
+// side (what a bank export makes of a communication, and the decoders) is at
+// the end of this file.
 //
 // A pupil number needs at most five digits: a larger one has no
 // communication, and the user is warned every time one is asked for.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 class TEleve;
 
@@ -58,3 +62,39 @@ QString DonneCommunicationActivites(const TEleve *eleve, int mois, int annee);
 // Type-first: type digit 0 to 9 (a larger one gives an empty text), the
 // current school year, or "00" for the year when sansAnnee (setting 114).
 QString DonneCommunicationProvision(const TEleve *eleve, int type, int anneeScolaire, bool sansAnnee);
+
+// ------------------------------------------------------------ reading side
+
+// Without "+" and "/", exactly twelve digits whose first ten, modulo 97, give
+// the last two ("97" and "00" both stand for a remainder of 0).
+bool EstCommunicationStructuree(const QString &texte);
+// A communication as a bank export gives it, rewritten in the framed form
+// "+++123/4567/89012+++" when it is a valid structured one written with
+// slashes only, as twelve bare digits or framed without slashes. A text of 20
+// characters (once "++++++" became "+++") is taken as it is, without the
+// check. Any other text stays as it is.
+QString NormaliseCommunication(const QString &texte);
+void NormaliseCommunications(QStringList &communications);
+// The 14 characters between the first "+++" and the next one; empty when
+// there is no "+++" or when what is found is not 14 characters long.
+QString ExtraitCommunication(const QString &texte);
+
+// Pupil-first layout: pupil 1-5, month 6-7, year 8-9, type digit 10, check 11-12.
+struct TCommunicationEleve
+{
+    int Eleve = 0;
+    int Mois = 0;
+    int Annee = 0; // two digits
+    int Type = 0;
+};
+// Type-first layout: type digit 1, "0", pupil 3-7, "0", year 9-10, check 11-12.
+struct TCommunicationType
+{
+    int Type = 0;
+    int Eleve = 0;
+    int Annee = 0; // two digits
+};
+// The content given by ExtraitCommunication, its two "/" removed; no value
+// when the places read do not all hold digits.
+std::optional<TCommunicationEleve> DecodeCommunication(const QString &contenu);
+std::optional<TCommunicationType> DecodeCommunicationType(const QString &contenu);

@@ -71,7 +71,12 @@ void litDetail(const TRowReader &r, const TColonnesDetail &c, TDetail &d)
 
 } // namespace
 
-TDetailPaiementsLiquides::TDetailPaiementsLiquides() { Create(); }
+TDetailPaiementsLiquides::TDetailPaiementsLiquides()
+{
+    // Every breakdown ever stored is held, and they are written one at a time.
+    SuiviEcritures = true;
+    Create();
+}
 
 void TDetailPaiementsLiquides::DefineSQL()
 {
@@ -110,10 +115,7 @@ void TDetailPaiementsLiquides::WriteItem(int index, TRowBuffer &row)
 
 TDetail *TDetailPaiementsLiquides::TrouveDetailPaiement(int repasPaiementId) const
 {
-    for (TBaseObject *b : Items()) {
-        auto *d = static_cast<TDetail *>(b);
-        if (d->REPAS_PAIEMENT_ID == repasPaiementId)
-            return d;
-    }
-    return nullptr;
+    // A payment without breakdown (any kind but cash) is a plain miss: no
+    // rebuild for it. A key changed in place is followed by InvalideIndex.
+    return m_parPaiement.Trouve(*this, repasPaiementId, [](const TDetail *d) { return d->REPAS_PAIEMENT_ID; }, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How a cash payment into a meal account was handed over: the number of notes
 // and coins of each value (DETAIL_PAIEMENT_LIQUIDE, one row per payment at most).
+#include "core/model/IndexPremier.h"
 #include "core/model/Money.h"
 #include "core/model/Transaction.h"
 
@@ -50,12 +51,19 @@ public:
 
     TDetailPaiementLiquide *DonneDetail(int index) const { return Item(index); }
     TDetailPaiementLiquide *AjouteDetail(TDetailPaiementLiquide *detail) { return Add(detail); }
-    // The first breakdown of a payment; nullptr when none.
+    // The first breakdown of a payment in list order; nullptr when none.
+    // Through an index by payment: every breakdown ever stored is held.
     TDetailPaiementLiquide *TrouveDetailPaiement(int repasPaiementId) const;
+    // A breakdown already held whose payment is changed in place is found
+    // under the new payment only after this.
+    void InvalideIndex() { m_parPaiement.Invalide(); }
 
 protected:
     void DefineSQL() override;
     void LoadFromQuery(QSqlQuery &query) override;
     void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
     void WriteItem(int index, TRowBuffer &row) override;
+
+private:
+    TIndexPremier<TDetailPaiementLiquide, int> m_parPaiement;
 };

@@ -154,6 +154,8 @@ public:
     TMoney CalculTotalPaiementsRepas() const;
     TMoney CalculPaiementsRepasPeriode(const QDate &debut, const QDate &fin) const;
     TRepasPaiement *TrouvePaiementRepasJour(const QDate &date) const;
+    // The pupil's cash payment (kind 0) of that day, the one the cash desk changes.
+    TRepasPaiement *TrouvePaiementLiquideJour(const QDate &date) const;
 
 private:
     QSqlDatabase base() const;

@@ -79,6 +79,11 @@ TRepasPaiement *TEleve::TrouvePaiementRepasJour(const QDate &date) const
     return Owner->DonneRepasPaiements()->TrouvePaiementRepasJour(ID, date);
 }
 
+TRepasPaiement *TEleve::TrouvePaiementLiquideJour(const QDate &date) const
+{
+    return Owner->DonneRepasPaiements()->TrouvePaiementLiquideJour(ID, date);
+}
+
 // ---------------------------------------------------------------------- class
 
 QVector<int> TClasse::DonneIdsEleves() const

@@ -20,6 +20,35 @@ bool ExtraitsIdentiques(const TExtrait &a, const TExtrait &b)
            && MajusculesAZ(a.NUM_CPT_DONNEUR) == MajusculesAZ(b.NUM_CPT_DONNEUR);
 }
 
+QString CleExtrait(const TExtrait &ligne)
+{
+    // The unit separator cannot come out of a file line's fields in a way that
+    // makes two different lines give one key: each text stands in its place.
+    const QChar sep(0x1F);
+    return MajusculesAZ(ligne.DONNEUR_ORDRE) + sep + MajusculesAZ(ligne.COMMUNICATION) + sep
+           + MajusculesAZ(ligne.NUM_CPT_DONNEUR) + sep + QString::number(ligne.DATE_VIREMENT.toJulianDay()) + sep
+           + QString::number(ligne.MONTANT.Units());
+}
+
+TRapprochementExtraits::TRapprochementExtraits(const TExtraits &lignes)
+{
+    m_parCle.reserve(lignes.Count());
+    for (int i = 0; i < lignes.Count(); ++i)
+        m_parCle[CleExtrait(*lignes.DonneExtrait(i))].append(lignes.DonneExtrait(i));
+}
+
+TExtrait *TRapprochementExtraits::Prend(const TExtrait &ligne)
+{
+    const QString cle = CleExtrait(ligne);
+    const auto it = m_parCle.constFind(cle);
+    if (it == m_parCle.constEnd())
+        return nullptr;
+    int &pris = m_pris[cle];
+    if (pris >= it->size())
+        return nullptr;
+    return it->at(pris++);
+}
+
 // ---------------------------------------------------------------- TExtraits
 
 TExtraits::TExtraits(int anneeScolaire) : AnneeScolaire(anneeScolaire)
@@ -42,11 +71,16 @@ TExtrait *TExtraits::TrouveIdentique(const TExtrait &ligne) const
     return nullptr;
 }
 
-TExtrait *TExtraits::TrouveAnneePrecedente(const TExtrait &ligne)
+TExtraits &TExtraits::DonneExtraitsPrecedents()
 {
     if (!m_precedents)
         m_precedents = std::make_unique<TExtraits>(AnneeScolaire - 1, Database());
-    TExtrait *trouve = m_precedents->TrouveIdentique(ligne);
+    return *m_precedents;
+}
+
+TExtrait *TExtraits::TrouveAnneePrecedente(const TExtrait &ligne)
+{
+    TExtrait *trouve = DonneExtraitsPrecedents().TrouveIdentique(ligne);
     if (trouve)
         trouve->VuAnneePrecedente = true;
     return trouve;

@@ -6,6 +6,8 @@
 #include "core/model/Money.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -32,6 +34,29 @@ QString MajusculesAZ(const QString &texte);
 // three texts compared after MajusculesAZ.
 bool ExtraitsIdentiques(const TExtrait &a, const TExtrait &b);
 
+// The key of the duplicate test: two lines are identical exactly when their keys are equal.
+QString CleExtrait(const TExtrait &ligne);
+
+class TExtraits;
+
+// The duplicate test of a whole file against stored lines, in one pass: each
+// stored line matches at most one row, so that the n-th of several identical
+// rows of a file is matched with the n-th identical stored line and two real,
+// identical payments of one day are never taken for one when exports overlap.
+// The stored lines are indexed once: a row costs the same however many lines
+// the year holds.
+class TRapprochementExtraits
+{
+public:
+    explicit TRapprochementExtraits(const TExtraits &lignes);
+    // The next stored line identical to the given one not matched yet; nullptr when none.
+    TExtrait *Prend(const TExtrait &ligne);
+
+private:
+    QHash<QString, QList<TExtrait *>> m_parCle;
+    QHash<QString, int> m_pris;
+};
+
 class TExtraits : public TDistributorOf<TExtrait>
 {
 public:
@@ -51,6 +76,8 @@ public:
     // call and kept); the line found is marked VuAnneePrecedente.
     TExtrait *TrouveAnneePrecedente(const TExtrait &ligne);
     TExtraits *ExtraitsPrecedents() const { return m_precedents.get(); }
+    // The lines of the previous school year, loaded on the first call and kept.
+    TExtraits &DonneExtraitsPrecedents();
 
     // Earliest and latest transfer date; both invalid when there is no line.
     bool DonnePeriode(QDate &premier, QDate &dernier) const;

@@ -1,5 +1,7 @@
 #include "core/model/Classe_RepasPaiement.h"
 
+#include "core/model/FormatGeneral.h"
+#include "core/platform/Interaction.h"
 #include "core/toolbox/ToolBox.h"
 
 #include <cmath>
@@ -29,6 +31,8 @@ bool TRepasPaiement::AttacheDetailLiquide(TDetailPaiementLiquide *detail)
     // A breakdown must never point at a payment that was not stored.
     if (!detail || !Owner || ID == -1)
         return false;
+    if (detail->REPAS_PAIEMENT_ID != ID && Owner->DetailsLiquides().Contains(detail))
+        Owner->DetailsLiquides().InvalideIndex();
     detail->REPAS_PAIEMENT_ID = ID;
     return Owner->EnregistreDetailLiquide(detail);
 }
@@ -88,6 +92,9 @@ void litPaiement(const TRowReader &r, const TColonnesPaiement &c, TRepasPaiement
 
 TRepasPaiements::TRepasPaiements(const QDate &debut, const QDate &fin) : DateDebut(debut), DateFin(fin)
 {
+    // Years of payments are held and the desk writes one at a time: a save
+    // looks only at what was handed to it.
+    SuiviEcritures = true;
     Create();
     m_details = std::make_unique<TDetailPaiementsLiquides>();
 }
@@ -164,6 +171,7 @@ TRepasPaiement *TRepasPaiements::AjoutePaiement(TRepasPaiement *paiement)
 {
     if (!paiement)
         return nullptr;
+    oublieTotal(paiement->ELEVE_ID);
     Add(paiement);
     paiement->Owner = this;
     return paiement;
@@ -198,6 +206,14 @@ bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetai
 {
     if (!paiement || !detail)
         return false;
+    // An amount the column cannot hold is refused before anything changes.
+    const QString refus = ControleMontant(paiement->MONTANT);
+    if (!refus.isEmpty()) {
+        Interaction::Courante().Message(refus);
+        return false;
+    }
+    // The caller may have changed a held payment's amount: summed anew.
+    oublieTotal(paiement->ELEVE_ID);
     const bool paiementMembre = Contains(paiement);
     const int paiementId = paiement->ID;
     const bool detailMembre = m_details->Contains(detail);
@@ -209,6 +225,7 @@ bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetai
         RendEnregistrement(paiement, paiementMembre, paiementId);
         m_details->RestaureEtats(detailsAvant);
         m_details->RendEnregistrement(detail, detailMembre, detailId);
+        m_details->InvalideIndex();
         if (!detailMembre)
             detail->REPAS_PAIEMENT_ID = -1;
     };
@@ -220,6 +237,8 @@ bool TRepasPaiements::EnregistrePaiementLiquide(TRepasPaiement *paiement, TDetai
         AjoutePaiement(paiement);
         bool complet = SauveTout() && paiement->ID != -1;
         if (complet) {
+            if (detailMembre && detail->REPAS_PAIEMENT_ID != paiement->ID)
+                m_details->InvalideIndex();
             detail->REPAS_PAIEMENT_ID = paiement->ID;
             m_details->AjouteDetail(detail);
             complet = m_details->SauveTout();
@@ -245,29 +264,111 @@ TMoney versMonnaie(double somme) { return TMoney::FromUnits(std::int64_t(std::ne
 
 } // namespace
 
+quint64 TRepasPaiements::cleJour(int eleveId, const QDate &date)
+{
+    return (quint64(quint32(eleveId)) << 32) | quint32(date.toJulianDay());
+}
+
+void TRepasPaiements::metAJourIndex() const
+{
+    const bool ajoutsSeuls = m_compteIndexe >= 0 && Count() >= m_compteIndexe && m_retraitsIndexes == Retraits();
+    if (!ajoutsSeuls) {
+        m_parEleve.clear();
+        m_parEleveJour.clear();
+        m_compteIndexe = 0;
+        m_retraitsIndexes = Retraits();
+    }
+    for (int i = m_compteIndexe; i < Count(); ++i) {
+        auto *p = static_cast<TRepasPaiement *>(Item(i));
+        TIndexEleve &e = m_parEleve[p->ELEVE_ID];
+        e.Paiements.push_back(p);
+        e.TotalConnu = false;
+        m_parEleveJour[cleJour(p->ELEVE_ID, p->DATE_PAIEMENT)].push_back(p);
+    }
+    m_compteIndexe = Count();
+}
+
+const TRepasPaiements::TIndexEleve *TRepasPaiements::indexEleve(int eleveId) const
+{
+    metAJourIndex();
+    const auto it = m_parEleve.constFind(eleveId);
+    return it == m_parEleve.constEnd() ? nullptr : &it.value();
+}
+
+const std::vector<TRepasPaiement *> &TRepasPaiements::paiementsJour(int eleveId, const QDate &date) const
+{
+    metAJourIndex();
+    static const std::vector<TRepasPaiement *> aucun;
+    const auto it = m_parEleveJour.constFind(cleJour(eleveId, date));
+    return it == m_parEleveJour.constEnd() ? aucun : it.value();
+}
+
+void TRepasPaiements::oublieTotal(int eleveId) const
+{
+    const auto it = m_parEleve.find(eleveId);
+    if (it != m_parEleve.end())
+        it->TotalConnu = false;
+}
+
+void TRepasPaiements::AfterItemSaved(int index)
+{
+    // Written, the amount is the one rounded to the 1/10000.
+    oublieTotal(Item(index)->ELEVE_ID);
+}
+
 TMoney TRepasPaiements::CalculPaiementsRepasPeriode(int eleveId, const QDate &debut, const QDate &fin) const
 {
     double somme = 0;
-    for (TBaseObject *b : Items()) {
-        const auto *p = static_cast<const TRepasPaiement *>(b);
-        if (p->ELEVE_ID == eleveId && debut <= p->DATE_PAIEMENT && p->DATE_PAIEMENT <= fin)
-            somme += p->MONTANT;
+    if (debut == fin) {
+        for (const TRepasPaiement *p : paiementsJour(eleveId, debut))
+            if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == debut)
+                somme += p->MONTANT;
+        return versMonnaie(somme);
     }
+    if (const TIndexEleve *e = indexEleve(eleveId))
+        for (const TRepasPaiement *p : e->Paiements)
+            if (p->ELEVE_ID == eleveId && debut <= p->DATE_PAIEMENT && p->DATE_PAIEMENT <= fin)
+                somme += p->MONTANT;
     return versMonnaie(somme);
 }
 
 TMoney TRepasPaiements::CalculTotalPaiementsRepas(int eleveId, int anneeScolaire) const
 {
+    const TIndexEleve *e = indexEleve(eleveId);
+    if (!e)
+        return TMoney();
+    if (e->TotalConnu && e->AnneeTotal == anneeScolaire)
+        return e->Total;
     const auto periode = PeriodeTotal(anneeScolaire);
-    return CalculPaiementsRepasPeriode(eleveId, periode.first, periode.second);
+    const TMoney total = CalculPaiementsRepasPeriode(eleveId, periode.first, periode.second);
+    TIndexEleve &modifiable = m_parEleve[eleveId];
+    modifiable.TotalConnu = true;
+    modifiable.AnneeTotal = anneeScolaire;
+    modifiable.Total = total;
+    return total;
 }
 
 TRepasPaiement *TRepasPaiements::TrouvePaiementRepasJour(int eleveId, const QDate &date) const
 {
-    for (TBaseObject *b : Items()) {
-        auto *p = static_cast<TRepasPaiement *>(b);
+    for (TRepasPaiement *p : paiementsJour(eleveId, date))
         if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == date)
             return p;
-    }
     return nullptr;
+}
+
+TRepasPaiement *TRepasPaiements::TrouvePaiementLiquideJour(int eleveId, const QDate &date) const
+{
+    for (TRepasPaiement *p : paiementsJour(eleveId, date))
+        if (p->ELEVE_ID == eleveId && p->DATE_PAIEMENT == date && p->TYPE_PAIEMENT == DEPOT_LIQUIDE)
+            return p;
+    return nullptr;
+}
+
+QString TRepasPaiements::ControleMontant(double montant)
+{
+    if (std::isfinite(montant) && std::fabs(montant) * 10000.0 < 9.2e18
+        && TMoney::FromDouble(montant) <= TMoney::MontantMaximum && -TMoney::MontantMaximum <= TMoney::FromDouble(montant))
+        return QString();
+    return QStringLiteral("Le montant de %1 € ne peut pas être enregistré : un paiement ne peut pas dépasser %2.")
+        .arg(FormatGeneral(montant), TMoney::MontantMaximum.Format(4));
 }

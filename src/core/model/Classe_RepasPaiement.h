@@ -6,8 +6,10 @@
 #include "core/model/Classe_DetailPaiementLiquide.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <memory>
+#include <vector>
 
 // Kinds of payment into a meal account.
 enum TTypeDepot : quint8 {
@@ -79,6 +81,18 @@ public:
     TMoney CalculPaiementsRepasPeriode(int eleveId, const QDate &debut, const QDate &fin) const;
     // The first payment of the pupil dated exactly that day.
     TRepasPaiement *TrouvePaiementRepasJour(int eleveId, const QDate &date) const;
+    // The first cash payment (kind 0) of the pupil dated exactly that day: the
+    // one the cash desk may change; a payment of another kind is never its.
+    TRepasPaiement *TrouvePaiementLiquideJour(int eleveId, const QDate &date) const;
+    // A payment whose pupil, day or amount is changed in place outside this
+    // collection's writes is found and summed anew only after this (nothing
+    // in the program does so; added, removed and written payments are
+    // followed by themselves).
+    void InvalideIndex() const { m_compteIndexe = -1; }
+
+    // Whether an amount fits MONTANT (DECIMAL(10,4)) once rounded; else the
+    // French reason.
+    static QString ControleMontant(double montant);
 
 protected:
     void DefineSQL() override;
@@ -86,6 +100,30 @@ protected:
     void ReadItem(const QSqlQuery &query, TBaseObject *record) override;
     void WriteItem(int index, TRowBuffer &row) override;
 
+    void AfterItemSaved(int index) override;
+
 private:
+    // A pupil's payments in list order, and the same by day, so that sums and
+    // lookups walk the pupil's few payments, not the whole window, and still
+    // add and find in the list's order; the account total is kept once
+    // summed, until one of the pupil's payments is added or written. Rebuilt
+    // when the list did more than grow at its end.
+    struct TIndexEleve
+    {
+        std::vector<TRepasPaiement *> Paiements;
+        bool TotalConnu = false;
+        int AnneeTotal = 0;
+        TMoney Total;
+    };
+    void metAJourIndex() const;
+    const TIndexEleve *indexEleve(int eleveId) const;
+    const std::vector<TRepasPaiement *> &paiementsJour(int eleveId, const QDate &date) const;
+    void oublieTotal(int eleveId) const;
+    static quint64 cleJour(int eleveId, const QDate &date);
+
     std::unique_ptr<TDetailPaiementsLiquides> m_details;
+    mutable QHash<int, TIndexEleve> m_parEleve;
+    mutable QHash<quint64, std::vector<TRepasPaiement *>> m_parEleveJour;
+    mutable int m_compteIndexe = -1;
+    mutable quint64 m_retraitsIndexes = 0;
 };

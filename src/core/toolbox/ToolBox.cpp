@@ -217,6 +217,33 @@ QDate ParseDateSlash(const QString &texte) { return dateEnTroisParties(texte, QL
 
 QDate ParseDateDash(const QString &texte) { return dateEnTroisParties(texte, QLatin1Char('-')); }
 
+std::optional<TMoney> ParseMontantFrBE(const QString &texte)
+{
+    QString s = texte.trimmed();
+    const int virgule = s.indexOf(QLatin1Char(','));
+    const QString entier = virgule < 0 ? s : s.left(virgule);
+    if (virgule >= 0 && s.indexOf(QLatin1Char('.'), virgule) >= 0)
+        return std::nullopt;
+    if (entier.contains(QLatin1Char('.'))) {
+        // Thousands points: a first group of one to three digits (after the
+        // sign), then groups of exactly three.
+        QString chiffres = entier;
+        if (!chiffres.isEmpty() && (chiffres.at(0) == QLatin1Char('-') || chiffres.at(0) == QLatin1Char('+')))
+            chiffres.remove(0, 1);
+        const QStringList groupes = chiffres.split(QLatin1Char('.'));
+        for (int i = 0; i < groupes.size(); ++i) {
+            const QString &g = groupes.at(i);
+            const bool tailleValide = i == 0 ? (g.size() >= 1 && g.size() <= 3) : g.size() == 3;
+            if (!tailleValide || !toutChiffres(g))
+                return std::nullopt;
+        }
+        s.remove(QLatin1Char('.'));
+    }
+    // Only "," can be the decimal mark now: the typed-amount reader has one
+    // reading left and does the rounding and the limit.
+    return TMoney::Parse(s);
+}
+
 QDate ParseTypedDate(const QString &texte, const QDate &aujourdhui)
 {
     QChar separateur;

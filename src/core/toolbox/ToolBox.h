@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // A text that should hold a date or a time does not.
 class EConversion : public EScolaro
@@ -77,6 +78,12 @@ THeure ParseTimeCompact(const QString &texte);
 QDate ParseDateSlash(const QString &texte);
 // The same with "-".
 QDate ParseDateDash(const QString &texte);
+// An amount written the Belgian way in a file: an optional sign, "," as the
+// decimal mark, "." only between groups of three digits of the whole part
+// ("1.234,56", "-25,00", "1.234"), blanks between groups of three as typed
+// amounts allow. Never read by the workstation's locale: "12.50" is refused,
+// not read as 1250 nor as 12,50. No value for anything else.
+std::optional<TMoney> ParseMontantFrBE(const QString &texte);
 // A date typed by the user, day/month/year with "/", "-" or "." between the
 // parts (blanks around them allowed), read the same whatever the locale of
 // the workstation. A year of one or two digits lies in the hundred years that

@@ -5,6 +5,7 @@
 #include "InstallationEssai.h"
 #include "TestDatabase.h"
 
+#include "app/canteen/Frm_CompteEleve.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/shell/CommandesRuban.h"
@@ -73,8 +74,18 @@ private slots:
         w.close();
     }
 
-    void offlineStartStillOpensTheCurrentScreen()
+    void offlineStartStillOpensTheCurrentScreens_data()
     {
+        QTest::addColumn<QString>("commande");
+        QTest::addColumn<QString>("ecran");
+        QTest::newRow("réservation") << "btnReservation2" << "TFrmReservation2";
+        QTest::newRow("comptes") << "btnCompteEleve" << "TFrmCompteEleve";
+    }
+
+    void offlineStartStillOpensTheCurrentScreens()
+    {
+        QFETCH(QString, commande);
+        QFETCH(QString, ecran);
         TestInteraction ui;
         TInstallationEssai::EcritUtilisateur(QStringLiteral("Offline"), QStringLiteral("1"));
         DialogHelpers::FixeAutomate([](TTaskDialog &d) { d.reject(); });
@@ -84,14 +95,45 @@ private slots:
         w.show();
         QVERIFY(GlobalVar().HorsLigne);
         QVERIFY(w.Ribbon->IsTabVisible(w.pgRepasNew));
-        QVERIFY(w.btnReservation2->isEnabled());
-        w.btnReservation2->click();
-        auto *ecran = qobject_cast<TFrmReservation2 *>(EcranHeberge(w.PanMain));
-        QVERIFY(ecran);
-        QVERIFY(ecran->lblIndisponible->isVisible());
-        QVERIFY(ecran->lblIndisponible->text().contains(QStringLiteral("hors ligne")));
-        QVERIFY(!ecran->cmbClasse->isEnabled());
+        auto *bouton = w.findChild<QToolButton *>(commande);
+        QVERIFY(bouton && bouton->isEnabled());
+        bouton->click();
+        TFrmTravail *hebergee = EcranHeberge(w.PanMain);
+        QVERIFY(hebergee);
+        QCOMPARE(QString::fromLatin1(hebergee->metaObject()->className()), ecran);
+        auto *raison = hebergee->findChild<QLabel *>(QStringLiteral("lblIndisponible"));
+        QVERIFY(raison && raison->isVisible());
+        QVERIFY(raison->text().contains(QStringLiteral("hors ligne")));
+        QVERIFY(!hebergee->findChild<QComboBox *>(QStringLiteral("cmbClasse"))->isEnabled());
         DialogHelpers::FixeAutomate({});
+    }
+
+    // "Comptes" hosts the cash desk, with none of the quick-access buttons;
+    // after an offline start it opens too and says why it cannot work.
+    void accountsCommandHostsTheDesk()
+    {
+        TestDatabase db;
+        TestInteraction ui;
+        CantineFixture::Ecole(db);
+        m_installation.PointeSur(db);
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.resize(1280, 800);
+        w.show();
+        w.ExecuteCommande(QStringLiteral("btnReservation2"));
+        QVERIFY(w.btnPrint->isVisible());
+        QVERIFY(w.btnCompteEleve->isEnabled());
+        w.btnCompteEleve->click();
+        auto *ecran = qobject_cast<TFrmCompteEleve *>(EcranHeberge(w.PanMain));
+        QVERIFY(ecran);
+        QVERIFY(ecran->isVisible());
+        for (QToolButton *b : {w.btnSave, w.btnPrint, w.btnNew, w.btnEdit, w.btnDelete, w.btnMail})
+            QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
+        QVERIFY(!w.PanTree->isVisible());
+        QCOMPARE(ecran->cmbClasse->count(), 4);
+        QVERIFY(ecran->lblIndisponible->isHidden());
+        QVERIFY(ui.Messages.isEmpty());
+        w.close();
     }
 };
 

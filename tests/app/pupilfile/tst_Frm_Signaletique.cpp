@@ -809,11 +809,11 @@ private slots:
         QCOMPARE(assistant.requetes.size(), 1);
         QCOMPARE(assistant.requetes.first().Titles,
                  (QStringList{EtiquettesDymo99012, EtiquettesDymo11352, BadgeXerox, ListeIdentification,
-                              ListeIdentificationLarge}));
-        QCOMPARE(assistant.requetes.first().NeedsPeriod, (QList<bool>{false, false, false, false, false}));
+                              ListeIdentificationLarge, Facture}));
+        QCOMPARE(assistant.requetes.first().NeedsPeriod, (QList<bool>{false, false, false, false, false, true}));
 
-        // A later document plugged in by its title takes its place; a
-        // builder given again for a title replaces the first.
+        // A builder given again for a title replaces the first; a title
+        // outside the list is not offered.
         s.AjouteDocument(Facture, enregistreur(QStringLiteral("Facture")));
         s.AjouteDocument(BadgeXerox, enregistreur(QStringLiteral("Xerox")));
         s.AjouteDocument(QStringLiteral("Pas dans la liste"), enregistreur(QStringLiteral("inconnu")));

@@ -373,7 +373,7 @@ private slots:
         TestInteraction ui;
         pointeSur(db);
         CrochetsDemarrage() = CrochetsStandard();
-        const QStringList ecrans{"AdvGlowButton2", "AdvGlowButton16", "btnCompteEleve", "AdvGlowButton6",
+        const QStringList ecrans{"AdvGlowButton2", "AdvGlowButton16", "AdvGlowButton7", "AdvGlowButton6",
                                  "AdvGlowButton5"};
         for (const QString &c : ecrans)
             EnregistreEcran<TEcranEssai>(c);
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(w.Ribbon->VisibleTabCaptions(), (QStringList{"Accueil", "Administration", "Repas"}));
         QVERIFY(!w.Ribbon->IsTabVisible(w.pgRepas3));
         QCOMPARE(w.Ribbon->ActivePage(), w.PgEleve);
-        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.btnCompteEleve})
+        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.AdvGlowButton7})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         // The settings, where the year is put right, and the care tariffs.
         QVERIFY(w.AdvGlowButton6->isEnabled());
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(w.AnneeChargee(), 2016);
         QCOMPARE(w.btnAnneeScolaire->text(), QStringLiteral("Année scolaire 2016 - 2017"));
         QVERIFY(w.mnu2016->isChecked());
-        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.btnCompteEleve})
+        for (QToolButton *b : {w.AdvGlowButton2, w.AdvGlowButton16, w.AdvGlowButton7})
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         w.ExecuteCommande(QStringLiteral("AdvGlowButton2"));
         QVERIFY(w.EcranCourant());

@@ -1,0 +1,161 @@
+// The fee screen on the synthetic school of 300 and of 600 pupils (with their
+// own fee lines of the year):
+// (a) saving a new fee checked for every pupil of the tree (one line stored
+//     per pupil, each pupil's lines saved on their own);
+// (b) opening the screen on that fee, charged to every pupil (the tree filled,
+//     every pupil's lines read, checks and paid marks), then entering its row
+//     again once the lines are read.
+// Each grows linearly with the pupils: the time per pupil, 600 against 300,
+// stays within 20% (ratio at most 1.20). Best of three runs, wall time and
+// the process's CPU time; a save waits mostly for the disk (two commits per
+// pupil: its line and its counter).
+#include "ElevesFixture.h"
+#include "SyntheticSchool.h"
+#include "TestDatabase.h"
+
+#include "app/finance/Frm_ListeFrais.h"
+#include "app/shell/ArbreEleves.h"
+#include "core/model/Classe_Parametre.h"
+#include "core/model/Kalistra_Global.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+// Wall and process CPU time (the embedded engine works in the process) of the best of three runs.
+struct TTemps
+{
+    double Mur = 1e300;
+    double Cpu = 0;
+    void Garde(double mur, double cpu)
+    {
+        if (mur < Mur) {
+            Mur = mur;
+            Cpu = cpu;
+        }
+    }
+};
+
+class TChrono
+{
+public:
+    TChrono() : m_cpu(std::clock()) { m_mur.start(); }
+    void Arrete(TTemps &t) const
+    {
+        t.Garde(double(m_mur.nsecsElapsed()) / 1e6, double(std::clock() - m_cpu) * 1000.0 / CLOCKS_PER_SEC);
+    }
+
+private:
+    QElapsedTimer m_mur;
+    std::clock_t m_cpu;
+};
+
+struct TMesure
+{
+    int Eleves = 0; // pupils in the tree, each charged
+    TTemps Enregistrement;
+    TTemps Ouverture;
+    TTemps Affichage;
+};
+
+void chargeAnnee(TestDatabase &base, int annee)
+{
+    GlobalVar().LibereCollections();
+    GlobalVar() = TGlobalVar{};
+    ChargeParametresGlobaux(GlobalVar(), base.Db());
+    InstalleAnneeScolaire(GlobalVar(), ConstruitAnneeScolaire(GlobalVar(), annee, base.Db()));
+}
+
+TMesure mesure(int nbEleves)
+{
+    TEcoleSynthetiqueParametres p;
+    p.NbEleves = nbEleves;
+    TEcoleSynthetique ecole(p);
+    TestDatabase base;
+    ecole.Ecrit(base.Db());
+    ecole.EcritFrais(base.Db());
+    ElevesFixture::FixeParametre(base, PARAM_ANNEE_SCOLAIRE, QString::number(p.AnneeScolaire));
+    TMesure m;
+    chargeAnnee(base, p.AnneeScolaire);
+    for (int tour = 1; tour <= 3; ++tour) {
+        const QString libelle = QStringLiteral("AAA Classe de mer %1").arg(tour);
+        TFrmListeFrais f;
+        f.resize(1000, 700);
+        f.show();
+        f.MsgNouveau();
+        f.edLibelle->setText(libelle);
+        f.edCout->setText(QStringLiteral("125,50"));
+        f.cmbMois->setCurrentIndex(3);
+        // Every class checked in paid mode: its pupils follow.
+        f.btnFraisPaye->click();
+        int eleves = 0;
+        for (QTreeWidgetItemIterator it(f.tvEleve); *it; ++it) {
+            if (TypeNoeud(*it) == NOEUD_CLASSE)
+                (*it)->setCheckState(0, Qt::Checked);
+            if (TypeNoeud(*it) == NOEUD_ELEVE)
+                ++eleves;
+        }
+        m.Eleves = eleves;
+        const TChrono c;
+        f.MsgEnregistrer();
+        c.Arrete(m.Enregistrement);
+        const int stockees = base.Scalar(QStringLiteral("SELECT COUNT(*) FROM FRAIS_ELEVE F JOIN LISTE_FRAIS L ON "
+                                                        "L.LISTEFRAIS_ID = F.LISTEFRAIS_ID WHERE L.LIBELLE = ?"),
+                                         {libelle})
+                                  .toInt();
+        if (stockees != eleves)
+            std::fprintf(stderr, "%d lines stored for %d pupils\n", stockees, eleves);
+    }
+    for (int tour = 0; tour < 3; ++tour) {
+        // Another session: nothing of the pupils' lines read yet.
+        chargeAnnee(base, p.AnneeScolaire);
+        TFrmListeFrais f;
+        f.resize(1000, 700);
+        const TChrono c;
+        f.show(); // the first row is a fee charged to every pupil
+        c.Arrete(m.Ouverture);
+        if (!f.edLibelle->text().startsWith(QStringLiteral("AAA")))
+            std::fprintf(stderr, "the fee is not the first row\n");
+        f.grdListeFraisEnterCell(3);
+        const TChrono d;
+        f.grdListeFraisEnterCell(0);
+        d.Arrete(m.Affichage);
+    }
+    GlobalVar().LibereCollections();
+    GlobalVar() = TGlobalVar{};
+    return m;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestInteraction ui;
+    const TMesure m300 = mesure(300);
+    const TMesure m600 = mesure(600);
+    bool ok = true;
+    auto ligne = [&](const char *quoi, const TTemps &a, const TTemps &b) {
+        const double r = (b.Mur / m600.Eleves) / (a.Mur / m300.Eleves);
+        ok = ok && r <= 1.2;
+        std::printf("%s: 300 pupils (%d in the tree) %.0f ms, %.2f ms per pupil (CPU %.2f); 600 pupils (%d) "
+                    "%.0f ms, %.2f ms per pupil (CPU %.2f); per pupil 600 against 300: ratio %.2f (limit 1.20) %s\n",
+                    quoi, m300.Eleves, a.Mur, a.Mur / m300.Eleves, a.Cpu / m300.Eleves, m600.Eleves, b.Mur,
+                    b.Mur / m600.Eleves, b.Cpu / m600.Eleves, r, r <= 1.2 ? "ok" : "TOO SLOW");
+    };
+    ligne("(a) save, fee checked for every pupil", m300.Enregistrement, m600.Enregistrement);
+    ligne("(b) screen opened on the fee charged to every pupil", m300.Ouverture, m600.Ouverture);
+    ligne("(b) fee shown again, lines already read", m300.Affichage, m600.Affichage);
+    if (!ui.Messages.isEmpty())
+        std::fprintf(stderr, "messages: %s\n", qPrintable(ui.Messages.join(QLatin1Char('\n'))));
+    return ok ? 0 : 1;
+}

@@ -22,18 +22,21 @@ fi
 cmake --build "$DIR" -j "$JOBS" --target fuzz || { echo "The fuzz build failed"; exit 1; }
 source scripts/sanitizers/options.sh
 
-# Extra seeds: the shipped templates for the template reader.
+# Extra seeds: the shipped templates for the template reader and the layout.
 extra_seeds() {
   case "$1" in
     fuzz_ModeleRapport) echo "$ROOT/resources/reports" ;;
+    fuzz_MiseEnPage) echo "$ROOT/resources/reports $ROOT/tests/fuzz/corpus/fuzz_ModeleRapport" ;;
   esac
 }
 
 run_one() {
   local name=$1 out=$DIR/fuzz
   mkdir -p "$out/corpus/$name" "$out/trouvailles/$name"
-  # shellcheck disable=SC2046
-  "$out/$name" "$out/corpus/$name" "$ROOT/tests/fuzz/corpus/$name" $(extra_seeds "$name") \
+  local seeds=$ROOT/tests/fuzz/corpus/$name
+  [ -d "$seeds" ] || seeds=
+  # shellcheck disable=SC2046,SC2086
+  "$out/$name" "$out/corpus/$name" $seeds $(extra_seeds "$name") \
     -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -artifact_prefix="$out/trouvailles/$name/" -print_final_stats=1 >"$out/$name.log" 2>&1
   local st=$?

@@ -21,7 +21,9 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr int ANNEE = 2025;
@@ -160,12 +162,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dossier;
     TestInteraction ui;
-    const Mesure a = mesure(10000, dossier.path());
-    const Mesure b = mesure(20000, dossier.path());
-    std::printf("10000 lines against 10000 stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", a.Etape1, a.Etape2,
+    // A smaller size may be given for a quick look: bench_import_virements 2000.
+    const int n = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
+    const Mesure a = mesure(n, dossier.path());
+    std::printf("%d lines against %d stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", n, n, a.Etape1, a.Etape2,
                 a.Nouveaux, qPrintable(a.Status.mid(1).join(QLatin1Char(' '))));
-    std::printf("20000 lines against 20000 stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", b.Etape1, b.Etape2,
-                b.Nouveaux, qPrintable(b.Status.mid(1).join(QLatin1Char(' '))));
+    std::fflush(stdout);
+    const Mesure b = mesure(2 * n, dossier.path());
+    std::printf("%d lines against %d stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", 2 * n, 2 * n, b.Etape1,
+                b.Etape2, b.Nouveaux, qPrintable(b.Status.mid(1).join(QLatin1Char(' '))));
     const double r1 = b.Etape1 / a.Etape1, r2 = b.Etape2 / a.Etape2;
     const bool ok = r1 <= 2.4 && r2 <= 2.4;
     std::printf("doubling both: step 1 x%.2f, step 2 x%.2f (limit 2.40) %s\n", r1, r2, ok ? "ok" : "TOO SLOW");

@@ -73,6 +73,7 @@ void Ecrit(TestDatabase &db)
     eleve(db, BERNARD, "BERNARD", "Chloé", "P3");
     eleve(db, ZOLA, "ZOLA", "Léa", "P1", true);
     eleve(db, MOREAU, "MOREAU", "Hugo", "P2");
+    eleve(db, ROY, "ROY", "Nina", "P1");
     eleve(db, GRAND, "GRAND", "Max", "P1");
     db.Exec(QStringLiteral("UPDATE ELEVES SET FLG_3E_ENFANT = 1 WHERE ELEVE_ID = ?"), {PETIT});
     db.Exec(QStringLiteral("UPDATE ELEVES SET FLG_2E_ENFANT = 1 WHERE ELEVE_ID = ?"), {MOREAU});
@@ -130,6 +131,8 @@ void Ecrit(TestDatabase &db)
     ligne(db, BERNARD, photo, "25");
     ligne(db, ZOLA, photo, "0");
     ligne(db, GRAND, photo, "0");
+    ligne(db, ROY, 0, "30", 10, "Virement octobre");
+    repas(db, ROY, QDate(2025, 10, 13));
 
     for (const char *compteur : {"FRAIS_ELEVE", "PAIEMENTS", "PRESENCES", "LISTE_FRAIS", "TARIF_GARDERIE"})
         db.Exec(QStringLiteral("UPDATE COUNTERS SET VALEUR = 5000 WHERE TABLE_NAME = ?"),

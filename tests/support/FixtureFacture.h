@@ -20,6 +20,7 @@
 //                         of Oct.
 //  5 BERNARD Chloé  P3 B  "Photo" paid: nothing left to pay.
 //  7 ZOLA Léa       P1 A  struck off, "Photo" unpaid.
+//  9 ROY Nina      P1 A  one meal in Oct and a free payment of 30 booked to Oct.
 //  100000 GRAND Max P1 A  "Photo" unpaid: a number too large for a
 //                         structured communication.
 #include "TestDatabase.h"
@@ -29,7 +30,7 @@ struct TGlobalVar;
 namespace FixtureFacture {
 
 constexpr int N = 2025;
-enum : int { DUPONT = 1, LEROY = 3, PETIT = 4, BERNARD = 5, ZOLA = 7, MOREAU = 8, GRAND = 100000 };
+enum : int { DUPONT = 1, LEROY = 3, PETIT = 4, BERNARD = 5, ZOLA = 7, MOREAU = 8, ROY = 9, GRAND = 100000 };
 
 void Ecrit(TestDatabase &db);
 // The settings and school year 2025, read from db, in g.

@@ -272,7 +272,11 @@ void TfrmPresences::afficheCompteurs()
 void TfrmPresences::afficheMessages()
 {
     // Taken first: a dialog's own loop may run another step.
-    const QList<TMessageImport> messages = m_import->Messages();
+    AfficheMessagesImport(m_import->Messages());
+}
+
+void AfficheMessagesImport(const QList<TMessageImport> &messages)
+{
     for (const TMessageImport &m : messages) {
         switch (m.Genre) {
         case TGenreMessage::Information:

@@ -19,6 +19,9 @@ class QToolButton;
 class QMenu;
 class TFrmAjoutReleve;
 
+// Tells the user what an import step has to say, each in its kind of dialog.
+void AfficheMessagesImport(const QList<TMessageImport> &messages);
+
 class TfrmPresences : public TFrmTravail
 {
     Q_OBJECT

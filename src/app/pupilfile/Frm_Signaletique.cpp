@@ -5,6 +5,7 @@
 #include "app/pupilfile/DocumentsSignaletique.h"
 #include "app/pupilfile/Frm_AttributionCompte.h"
 #include "app/pupilfile/PageFraisPaiements.h"
+#include "app/pupilfile/PageServices.h"
 #include "app/pupilfile/PageSignaletique.h"
 #include "app/reports/Rapport.h"
 #include "app/shell/DataRessources.h"
@@ -111,6 +112,7 @@ TFrmSignaletique::TFrmSignaletique(QWidget *parent) : TFrmTravail(parent)
         GlobalVar().Presences->InstalleServicesDefaut();
 
     // The other pages and the documents, each from its own unit:
+    AjoutePage(new TPageServices(*this));
     AjoutePage(new TPageFraisPaiements(*this));
     AjouteDocumentsIdentification(*this);
     AjouteDocumentsFacture(*this);

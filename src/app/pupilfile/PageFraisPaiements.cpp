@@ -75,21 +75,10 @@ TPageFraisPaiements::TPageFraisPaiements(TFrmSignaletique &ecran) : TPageSignale
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(8, 8, 8, 8);
     auto *outils = new QHBoxLayout;
-    TDataRessources *r = TDataRessources::Instance();
-    auto bouton = [this, r, outils](const char *nom, const QString &bulle, const char *image, const QString &texte) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(nom));
-        b->setToolTip(bulle);
-        b->setText(texte);
-        if (r)
-            b->setIcon(r->PngImageList16.Icon(QLatin1String(image)));
-        b->setAutoRaise(true);
-        outils->addWidget(b);
-        return b;
-    };
-    SpeedButton1 = bouton("SpeedButton1", QStringLiteral("Ajouter un paiement"), "ajouter", QStringLiteral("+"));
-    SpeedButton2 = bouton("SpeedButton2", QStringLiteral("Supprimer un paiement ou un frais"), "supprimer",
-                          QStringLiteral("-"));
+    SpeedButton1 = AjouteBouton(outils, "SpeedButton1", QStringLiteral("Ajouter un paiement"), "ajouter",
+                                QStringLiteral("+"));
+    SpeedButton2 = AjouteBouton(outils, "SpeedButton2", QStringLiteral("Supprimer un paiement ou un frais"),
+                                "supprimer", QStringLiteral("-"));
     outils->addStretch();
     l->addLayout(outils);
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
+class QToolButton;
 class TEleve;
 class TFrmSignaletique;
 
@@ -35,5 +37,10 @@ public:
     virtual void FormClose() {}
 
 protected:
+    // A flat button of the page's tool row: its name, hint, image of the
+    // 16-pixel list and the text shown when the image is missing.
+    QToolButton *AjouteBouton(QBoxLayout *barre, const char *nom, const QString &bulle, const char *image,
+                              const QString &texte);
+
     TFrmSignaletique &Ecran;
 };

@@ -84,8 +84,9 @@ int LanceApplication(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], CreationBase::Option) == 0)
             return creeBase(argc, argv);
+    // Before any thread is started (see SignauxArret.h).
+    TSignauxArret::BloqueSignaux();
     QApplication app(argc, argv);
-    // Before the first connection (see SignauxArret.h).
     TSignauxArret arret;
     bool arretDemande = false;
     QApplication::setApplicationName(QStringLiteral("Gestion des Scolaro"));

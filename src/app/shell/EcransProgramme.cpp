@@ -3,6 +3,7 @@
 #include "app/canteen/Frm_CompteEleve.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
+#include "app/canteen/Frm_TransfertRepas.h"
 #include "app/finance/Frm_ListeFrais.h"
 #include "app/finance/Frm_Presences.h"
 #include "app/finance/Frm_Recapitulatif.h"
@@ -24,4 +25,9 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
     EnregistreEcran<TFrmCompteEleve>(QStringLiteral("btnCompteEleve"));
+    // Tablet / Transfert: the synchronisation runs right after the hosting.
+    EnregistreEcran<TFrmTransfertRepas>(QStringLiteral("btnTransfertRepas"), [](TFrmTravail &e) {
+        if (auto *t = qobject_cast<TFrmTransfertRepas *>(&e))
+            t->Synchronise();
+    });
 }

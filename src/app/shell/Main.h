@@ -83,6 +83,11 @@ public:
     void PasseHorsLigne();
     void PasseEnLigne();
     void EcritDatePhoto();
+    // The settings have been loaded once online.
+    bool ParametresCharges() const { return m_parametresCharges; }
+    // Reads the settings, the school year setting and the tariffs again and
+    // loads that year; false when a step failed (the user has been told).
+    bool RechargeAnneeScolaire();
     // The field being edited is written, then the shared collections are freed.
     void FormClose();
 

@@ -272,6 +272,26 @@ void TFrmMain::PasseEnLigne()
     Initialise();
 }
 
+bool TFrmMain::RechargeAnneeScolaire()
+{
+    const TCrochetsDemarrage &c = CrochetsDemarrage();
+    try {
+        if (c.ChargeParametres)
+            c.ChargeParametres();
+        if (c.AnneeScolaireParametre)
+            GlobalVar().AnneeScolaire = c.AnneeScolaireParametre();
+        if (c.ChargeTarifs)
+            c.ChargeTarifs();
+    } catch (const EScolaro &e) {
+        montreErreur(e.Message());
+        return false;
+    } catch (const std::exception &e) {
+        montreErreur(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return ChargeAnneeScolaire(GlobalVar().AnneeScolaire);
+}
+
 void TFrmMain::EcritDatePhoto()
 {
     const TCrochetsDemarrage &c = CrochetsDemarrage();

@@ -5,6 +5,7 @@
 #include "core/model/Classe_Parametre.h"
 #include "core/model/Classe_TarifGarderie.h"
 #include "core/model/Kalistra_Global.h"
+#include "core/model/ReleveServices.h"
 #include "core/platform/ConfigInstallation.h"
 #include "core/platform/Horloge.h"
 #include "core/platform/Interaction.h"
@@ -704,9 +705,10 @@ std::optional<QString> TImportPresences::CorrigeAnomalie(int ligne, int type, co
     if (!m_etape2)
         return QStringLiteral("Les présences de ce fichier ont déjà été mémorisées : importez-le à nouveau pour "
                               "corriger ce relevé.");
-    if (!m_g.Presences || jour < m_g.Presences->DateDebut || jour > m_g.Presences->DateFin)
-        return QStringLiteral("Le %1 est hors de l'année scolaire chargée : le relevé ne peut pas y être placé.")
-            .arg(DateToStrOrEmpty(jour));
+    if (!m_g.Presences)
+        return QStringLiteral("Aucune année scolaire n'est chargée : le relevé ne peut pas être placé.");
+    if (auto refus = RefusHorsAnnee(*m_g.Presences, jour))
+        return refus;
     TPresence *releve = m_analyse.Anomalies[std::size_t(ligne)].Releve;
     std::unique_ptr<TPresence> tenu;
     for (auto *liste : {&m_analyse.PresencesSansTarif, &m_analyse.PresencesHorsAnnee}) {

@@ -494,7 +494,9 @@ int TImportVirements::eleveDeLExtrait(int extraitId) const
 {
     QSqlQuery q(eleves().Base());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FIRST 1 ELEVE_ID FROM FRAIS_ELEVE WHERE EXTRAIT_ID = ? ORDER BY FRAIS_ELEVE_ID"));
+    // No ORDER BY: the engine would walk the fee lines in key order, every
+    // one of them for a line nobody holds, instead of taking the index.
+    q.prepare(QStringLiteral("SELECT ELEVE_ID FROM FRAIS_ELEVE WHERE EXTRAIT_ID = ? ROWS 1"));
     q.addBindValue(extraitId);
     if (!q.exec())
         throw EDistributor(q.lastError().text(), QStringLiteral("FRAIS_ELEVE"));

@@ -1,5 +1,7 @@
 #include "core/model/Classe_Eleve.h"
 
+#include "core/model/FichiersTablette.h"
+#include "core/platform/FichierTablette.h"
 #include "core/platform/MemoryTable.h"
 #include "core/toolbox/Bitmap.h"
 
@@ -234,16 +236,20 @@ void TEleve::SupprimePhoto()
 
 QImage TEleve::DonnePhoto()
 {
-    if (m_photo)
-        return *m_photo;
+    if (!m_photo)
+        m_photo = LitPhoto();
+    return *m_photo;
+}
+
+QImage TEleve::LitPhoto() const
+{
     QImage photo;
     if (Owner && Owner->HorsLigne) {
+        // The tablet's bitmaps come from a file anyone could have changed:
+        // one that cannot be read within the tablet's limits is an empty frame.
         const QByteArray octets = Owner->DonnePhotoHorsLigne(ID);
-        if (!octets.isEmpty()) {
-            Refus refus;
-            QSize taille;
-            photo = auFormatPhoto(decode(octets, QByteArray(), &refus, &taille));
-        }
+        if (!octets.isEmpty())
+            photo = auFormatPhoto(PhotoDuBitmap(octets));
     } else if (ID > 0) {
         TQueryInternal q = requeteSur(base());
         q.setForwardOnly(true);
@@ -262,7 +268,6 @@ QImage TEleve::DonnePhoto()
             photo = auFormatPhoto(decode(octets, QByteArray(), &refus, &taille));
         }
     }
-    m_photo = photo;
     return photo;
 }
 
@@ -647,8 +652,19 @@ void TEleves::FixePhotosHorsLigne(const TMemoryTable *photos)
     }
 }
 
+void TEleves::FixePhotosTablette(std::shared_ptr<const TLecteurTablette> photos)
+{
+    m_photosTablette = std::move(photos);
+}
+
 QByteArray TEleves::DonnePhotoHorsLigne(int eleveId) const
 {
+    if (m_photosTablette) {
+        const int r = m_photosTablette->TrouveEleve(eleveId);
+        if (r < 0)
+            return {};
+        return m_photosTablette->Blob(r, m_photosTablette->Champ(QStringLiteral("PHOTO"), TTypeChampTablette::Blob));
+    }
     if (!m_photosHorsLigne)
         return {};
     const auto it = m_lignePhotoHorsLigne.constFind(eleveId);

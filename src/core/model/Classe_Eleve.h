@@ -23,6 +23,7 @@
 #include <vector>
 
 class TMemoryTable;
+class TLecteurTablette;
 class TEleves;
 class TClasse;
 // Collections of other tables that the pupils and the register reach; they
@@ -107,6 +108,9 @@ public:
     // The photo at 95 x 110, read on first use and kept; a null image when the
     // pupil has none (or the stored one cannot be decoded).
     QImage DonnePhoto();
+    // The same photo read again and not kept (the tablet export reads every
+    // pupil's photo once and holds one at a time).
+    QImage LitPhoto() const;
     // Stores the picture as the pupil's JPEG photo (replacing the one there).
     // False when the photo counter gives no key (the user has been told):
     // nothing is stored. Throws EPhoto for an empty picture or a pupil not yet
@@ -320,7 +324,10 @@ public:
     // The tablet's photo table (ELEVE_ID, PHOTO as a bitmap file image); not owned.
     void FixePhotosHorsLigne(const TMemoryTable *photos);
     const TMemoryTable *PhotosHorsLigne() const { return m_photosHorsLigne; }
-    // The bytes of a pupil's photo in that table; empty when none.
+    // The tablet's photo file (ELEVE_ID, PHOTO), read through the tablet-file
+    // layer; it wins over a photo table.
+    void FixePhotosTablette(std::shared_ptr<const TLecteurTablette> photos);
+    // The bytes of a pupil's photo in that file or table; empty when none.
     QByteArray DonnePhotoHorsLigne(int eleveId) const;
 
     QSqlDatabase Base() const { return Database(); }
@@ -345,6 +352,7 @@ private:
     QHash<QString, TClasse *> m_classesParTriple;
     const TMemoryTable *m_photosHorsLigne = nullptr;
     QHash<int, int> m_lignePhotoHorsLigne;
+    std::shared_ptr<const TLecteurTablette> m_photosTablette;
     TIndexPremier<TEleve, QString> m_parMatricule;
     TIndexPremier<TEleve, QString> m_parCode;
 };

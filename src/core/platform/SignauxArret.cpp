@@ -2,58 +2,63 @@
 
 #include <QSocketNotifier>
 
-#include <atomic>
 #include <csignal>
-#include <fcntl.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
-int g_tube[2] = {-1, -1};
-std::atomic<int> g_demandes{0};
-
-// Only what a signal handler may do: count, and write one byte.
-void recoit(int numero)
+sigset_t signauxArret()
 {
-    if (g_demandes.fetch_add(1) > 0) {
-        // The clean stop did not end the program: the default action does.
-        struct sigaction defaut = {};
-        defaut.sa_handler = SIG_DFL;
-        sigaction(numero, &defaut, nullptr);
-        raise(numero);
-        return;
-    }
-    const unsigned char octet = static_cast<unsigned char>(numero);
-    [[maybe_unused]] const ssize_t n = write(g_tube[1], &octet, 1);
-}
-
-void installe(void (*action)(int))
-{
-    struct sigaction a = {};
-    a.sa_handler = action;
-    sigemptyset(&a.sa_mask);
-    a.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &a, nullptr);
-    sigaction(SIGINT, &a, nullptr);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTERM);
+    sigaddset(&s, SIGINT);
+    return s;
 }
 } // namespace
 
-TSignauxArret::TSignauxArret(QObject *parent) : QObject(parent)
+void TSignauxArret::BloqueSignaux()
 {
-    if (g_tube[0] < 0) {
-        if (pipe2(g_tube, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-    }
-    g_demandes = 0;
-    m_notification = new QSocketNotifier(g_tube[0], QSocketNotifier::Read, this);
-    connect(m_notification, &QSocketNotifier::activated, this, &TSignauxArret::lit);
-    installe(recoit);
+    const sigset_t s = signauxArret();
+    pthread_sigmask(SIG_BLOCK, &s, nullptr);
 }
 
-TSignauxArret::~TSignauxArret() { installe(SIG_DFL); }
+TSignauxArret::TSignauxArret(QObject *parent) : QObject(parent)
+{
+    BloqueSignaux();
+    const sigset_t s = signauxArret();
+    m_descripteur = signalfd(-1, &s, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_descripteur < 0)
+        return;
+    m_notification = new QSocketNotifier(m_descripteur, QSocketNotifier::Read, this);
+    connect(m_notification, &QSocketNotifier::activated, this, &TSignauxArret::lit);
+}
+
+TSignauxArret::~TSignauxArret()
+{
+    delete m_notification;
+    if (m_descripteur >= 0)
+        close(m_descripteur);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    const sigset_t s = signauxArret();
+    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+}
 
 void TSignauxArret::lit()
 {
-    unsigned char octet = 0;
-    while (read(g_tube[0], &octet, 1) == 1)
-        emit ArretDemande(octet);
+    signalfd_siginfo info;
+    while (read(m_descripteur, &info, sizeof info) == ssize_t(sizeof info)) {
+        const int numero = int(info.ssi_signo);
+        if (++m_demandes > 1) {
+            // The clean stop did not end the program: the default action does.
+            std::signal(numero, SIG_DFL);
+            const sigset_t s = signauxArret();
+            pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+            raise(numero);
+            return;
+        }
+        emit ArretDemande(numero);
+    }
 }

@@ -3,9 +3,11 @@
 // kill, SIGINT from a terminal), delivered as a Qt signal on the thread of the
 // event loop, so that the program closes as when the user closes it.
 //
-// Installed before the first connection: Firebird's client library installs
-// its own handlers at its first connection and, finding ours, calls them in
-// turn instead of shutting its connections down behind the program's back.
+// Both signals are blocked in every thread (BloqueSignaux, called before the
+// program starts any thread) and read from a signal descriptor: no handler
+// ever runs, so neither Firebird's client library, which installs its own
+// handlers at its first connection and shuts the engine down from them, nor
+// a thread of Qt's can act on a stop behind the program's back while it closes.
 // A second request while the first is under way ends the program at once.
 #include <QObject>
 
@@ -15,8 +17,12 @@ class TSignauxArret : public QObject
 {
     Q_OBJECT
 public:
+    // Blocks SIGTERM and SIGINT in the calling thread and so in every thread
+    // it starts later. Call it first thing in main.
+    static void BloqueSignaux();
+
     explicit TSignauxArret(QObject *parent = nullptr);
-    // Gives both signals back their default action.
+    // Gives both signals back to the system: unblocked, default action.
     ~TSignauxArret() override;
 
 signals:
@@ -25,4 +31,6 @@ signals:
 private:
     void lit();
     QSocketNotifier *m_notification = nullptr;
+    int m_descripteur = -1;
+    int m_demandes = 0;
 };

@@ -363,6 +363,10 @@ private slots:
                    + indente({"Frais obligatoires 90,00", "Photo 25,00", "Souper 15,00", "Inscription 50,00",
                               "Frais non obligatoires 12,50", "Excursion 12,50", "Services 25,50", "Piscine 6,00",
                               "Repas chaud 19,50"});
+        QTest::newRow("payments above charges: printed, negative")
+            << QList<int>{ROY, BERNARD} << J(2025, 10, 1) << J(2025, 10, 31) << false << QDate()
+            << QStringList{"ROY Nina | -26,75 | reçu 30,00" + txt.arg("000/0910/25103")}
+                   + indente({"Services 3,25", "Repas chaud 3,25"});
         QTest::newRow("nothing left to pay") << QList<int>{BERNARD} << J(2025, 10, 1) << J(2025, 10, 31) << false
                                              << QDate() << QStringList();
     }

@@ -1,9 +1,11 @@
 #include "app/shell/EcransProgramme.h"
 
 #include "app/canteen/Frm_CompteEleve.h"
+#include "app/canteen/Frm_PresenceRepas.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/canteen/Frm_TransfertRepas.h"
+#include "app/finance/Frm_Import.h"
 #include "app/finance/Frm_ListeFrais.h"
 #include "app/finance/Frm_Presences.h"
 #include "app/finance/Frm_Recapitulatif.h"
@@ -24,10 +26,12 @@ void EnregistreEcransProgramme()
     EnregistreEcran<TFrmListeFrais>(QStringLiteral("AdvGlowButton16"));  // Frais
     EnregistreEcran<TFrmReservation>(QStringLiteral("btnReservation"));
     EnregistreEcran<TFrmReservation2>(QStringLiteral("btnReservation2"));
+    EnregistreEcran<TFrmPresenceRepas>(QStringLiteral("btnReservationTablette"));
     EnregistreEcran<TFrmCompteEleve>(QStringLiteral("btnCompteEleve"));
     // Tablet / Transfert: the synchronisation runs right after the hosting.
     EnregistreEcran<TFrmTransfertRepas>(QStringLiteral("btnTransfertRepas"), [](TFrmTravail &e) {
         if (auto *t = qobject_cast<TFrmTransfertRepas *>(&e))
             t->Synchronise();
     });
+    EnregistreEcran<TFrmImport>(QStringLiteral("AdvGlowButton8"));       // Importation
 }

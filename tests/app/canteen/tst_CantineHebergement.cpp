@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 
 #include "app/canteen/Frm_CompteEleve.h"
+#include "app/canteen/Frm_PresenceRepas.h"
 #include "app/canteen/Frm_Reservation.h"
 #include "app/canteen/Frm_Reservation2.h"
 #include "app/shell/CommandesRuban.h"
@@ -105,6 +106,29 @@ private slots:
         QVERIFY(raison && raison->isVisible());
         QVERIFY(raison->text().contains(QStringLiteral("hors ligne")));
         QVERIFY(!hebergee->findChild<QComboBox *>(QStringLiteral("cmbClasse"))->isEnabled());
+        DialogHelpers::FixeAutomate({});
+    }
+
+    // An offline start opens the tablet meal screen on its own, with the
+    // tablet page's "Réservation" command to reach it, and no connection.
+    void offlineStartOpensTheTabletMealScreen()
+    {
+        TestInteraction ui;
+        TInstallationEssai::EcritUtilisateur(QStringLiteral("Offline"), QStringLiteral("1"));
+        DialogHelpers::FixeAutomate([](TTaskDialog &d) { d.reject(); });
+        TDataModule1 module;
+        TFrmMain w(module);
+        w.resize(1280, 800);
+        w.show();
+        QVERIFY(GlobalVar().HorsLigne);
+        QVERIFY(qobject_cast<TFrmPresenceRepas *>(EcranHeberge(w.PanMain)));
+        auto *bouton = w.findChild<QToolButton *>(QStringLiteral("btnReservationTablette"));
+        QVERIFY(bouton && bouton->isEnabled());
+        bouton->click();
+        TFrmTravail *hebergee = EcranHeberge(w.PanMain);
+        QVERIFY(qobject_cast<TFrmPresenceRepas *>(hebergee));
+        QVERIFY(hebergee->isVisible());
+        QVERIFY(!module.Database().isOpen());
         DialogHelpers::FixeAutomate({});
     }
 

@@ -314,7 +314,10 @@ private slots:
         auto &[ui, d, module, w] = p;
         d.reponse = oui;
         bool rubanPendantQuestion = true;
-        d.pendantQuestion = [&] { rubanPendantQuestion = w.Ribbon->isEnabled(); };
+        // A structured binding is named through a reference of its own: clang
+        // does not let a lambda capture the binding itself.
+        auto &fenetre = w;
+        d.pendantQuestion = [&] { rubanPendantQuestion = fenetre.Ribbon->isEnabled(); };
         TFrmTransfertRepas *t = synchronise(w);
         QVERIFY(t);
         QCOMPARE(t->lblTotRepas->text(), repas);

@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -471,6 +473,32 @@ private slots:
         QCOMPARE(e.f->btnFraisPaye->text(),
                  payes ? QStringLiteral("Mode frais déjà payés") : QStringLiteral("Mode frais non payés"));
         QCOMPARE(e.f->btnFraisPaye->isEnabled(), mode != QLatin1String("consultation"));
+    }
+
+    // The same with the mouse on the check box: undone while browsing,
+    // followed in edit mode.
+    void clicSouris()
+    {
+        Ecran e;
+        QVERIFY(QTest::qWaitForWindowExposed(e.f.get()));
+        e.choisit(QStringLiteral("Photo"));
+        QTreeWidget *t = e.f->tvEleve;
+        auto clic = [&](const QString &texte) {
+            QTreeWidgetItem *n = e.noeud(texte);
+            t->scrollToItem(n);
+            QStyleOptionViewItem o;
+            o.initFrom(t);
+            o.rect = t->visualItemRect(n);
+            o.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect boite = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, t);
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, boite.center());
+        };
+        clic(QStringLiteral("SIMON Léa"));
+        QCOMPARE(e.arbre(), QString::fromUtf8(kArbrePhoto));
+        BroadcastMessage(MSG_MODIFIER);
+        e.f->btnFraisPaye->click();
+        clic(QStringLiteral("SIMON Léa"));
+        QVERIFY(e.arbre().endsWith(QStringLiteral("SIMON Léa:xPi")));
     }
 
     // What a save stores, the fee's lines read back; the lines of the pupils

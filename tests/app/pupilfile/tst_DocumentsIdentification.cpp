@@ -662,8 +662,10 @@ private slots:
         ajoutes << p.Add(Releve(4, 1, QDate(2025, 11, 4), nullptr, "17:45").release());
         m_ecran->MoisChoisi = 11;
         ImprimeAccueilExtrascolaire(*m_ecran);
-        for (TPresence *r : ajoutes)
+        for (TPresence *r : ajoutes) {
             p.Remove(r);
+            delete r; // never saved: Remove gave it back
+        }
         p.FixeTarifs(avant);
 
         QCOMPARE(m_ui->Messages, QStringList());

@@ -3,7 +3,10 @@
 // school, at 300 and 600 pupils: the time per pupil must not grow with the
 // school, since a pupil's services read only that pupil's readings. Printed:
 // the services alone (no window), the page with its grid, the calendar's
-// marks of studies and of meals.
+// marks of studies and of meals. Both schools are loaded side by side and
+// measured in turn, round after round: measured one after the other, minutes
+// apart, the two sizes met different spells of a shared machine and their
+// ratio swung between 0.6 and 1.8 for the same code.
 #include "Chronometre.h"
 #include "SyntheticSchool.h"
 #include "TestDatabase.h"
@@ -20,89 +23,93 @@
 #include "core/model/ReleveServices.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
-using Chronometre::MeilleurDeTrois;
+// Rounds of the three figures, the two schools taking turns in each round, so
+// that a slow spell of a shared machine falls on both alike; each figure is
+// the best of its rounds.
+constexpr int TOURS = 12;
+constexpr int MOIS = 11; // November: every school day, Wednesdays among them
 
 struct Mesure
 {
     int eleves = 0;
     int releves = 0;        // readings of the year, all pupils
     int lignes = 0;         // reading rows of the month, all pupils
-    double services = 0;    // ms per pupil, the services alone
-    double page = 0;        // ms per pupil, the page and its grid
-    double calendrier = 0;  // ms per pupil, studies then meals marked over the year
+    double services = 1e300;   // ms per pupil, the services alone
+    double page = 1e300;       // ms per pupil, the page and its grid
+    double calendrier = 1e300; // ms per pupil, studies then meals marked over the year
 };
 
-Mesure mesure(int nbEleves)
+// A synthetic school in its own database, its year loaded into a global
+// state that is swapped in while the school is measured.
+struct TEcole
 {
+    std::unique_ptr<TestDatabase> base;
+    TGlobalVar g;
+    Mesure m;
+};
+
+std::unique_ptr<TEcole> prepare(int nbEleves)
+{
+    auto e = std::make_unique<TEcole>();
     TEcoleSynthetiqueParametres p;
     p.NbEleves = nbEleves;
     TEcoleSynthetique ecole(p);
-    TestDatabase base;
+    e->base = std::make_unique<TestDatabase>();
+    TestDatabase &base = *e->base;
     ecole.Ecrit(base.Db());
     ElevesFixture::FixeParametre(base, PARAM_ANNEE_SCOLAIRE, QString::number(p.AnneeScolaire));
     ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("3"));
     ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("3,50"));
-
-    TGlobalVar &g = GlobalVar();
-    g = TGlobalVar{};
+    TGlobalVar &g = e->g;
     ChargeParametresGlobaux(g, base.Db());
     ChargeTarifsGlobaux(g, base.Db());
     InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, p.AnneeScolaire, base.Db()));
-    constexpr int mois = 11; // November: every school day, Wednesdays among them
-    Mesure m;
-    {
-        TFrmSignaletique ecran;
-        ecran.resize(1100, 700);
-        ecran.show();
-        ecran.MoisChoisi = mois;
-        auto *page = ecran.findChild<TPageServices *>();
-        if (!page) {
-            std::fprintf(stderr, "no services page\n");
-            std::exit(2);
-        }
-        TEleves &eleves = *g.Eleves;
-        m.eleves = eleves.Count();
-        m.releves = g.Presences->Count();
-        m.services = MeilleurDeTrois([&] {
-                         int lignes = 0;
-                         for (int i = 0; i < eleves.Count(); ++i) {
-                             const TReleveServices r = ConstruitReleveServices(
-                                 *g.Presences, eleves.DonneEleve(i), mois, eleves.AnneeScolaire, g.ModeActivites,
-                                 g.ActivitesEleves.get());
-                             for (const TServiceReleve &s : r.Services)
-                                 lignes += int(s.Lignes.size());
-                         }
-                         m.lignes = lignes;
-                     })
-                     / m.eleves;
-        m.page = MeilleurDeTrois([&] {
-                     for (int i = 0; i < eleves.Count(); ++i) {
-                         g.EleveCourant = eleves.DonneEleve(i);
-                         page->AfficheEleve(g.EleveCourant);
-                     }
-                 })
-                 / m.eleves;
-        TFrmReleveCalendrier calendrier;
-        calendrier.show();
-        m.calendrier = MeilleurDeTrois([&] {
-                           for (int i = 0; i < eleves.Count(); ++i) {
-                               g.EleveCourant = eleves.DonneEleve(i);
-                               for (int genre : {CALENDRIER_ETUDES, CALENDRIER_REPAS}) {
-                                   calendrier.TypeReleve = genre;
-                                   calendrier.AfficheReleves();
-                               }
-                           }
-                       })
-                       / m.eleves;
-        calendrier.close();
-        ecran.close();
+    e->m.eleves = g.Eleves->Count();
+    e->m.releves = g.Presences->Count();
+    return e;
+}
+
+// One round of the three figures on the school whose state is GlobalVar().
+void tour(Mesure &m, TPageServices &page, TFrmReleveCalendrier &calendrier)
+{
+    using Chronometre::Ms;
+    TGlobalVar &g = GlobalVar();
+    TEleves &eleves = *g.Eleves;
+    QElapsedTimer t;
+    t.start();
+    int lignes = 0;
+    for (int i = 0; i < eleves.Count(); ++i) {
+        const TReleveServices r = ConstruitReleveServices(*g.Presences, eleves.DonneEleve(i), MOIS,
+                                                          eleves.AnneeScolaire, g.ModeActivites,
+                                                          g.ActivitesEleves.get());
+        for (const TServiceReleve &s : r.Services)
+            lignes += int(s.Lignes.size());
     }
-    g.LibereCollections();
-    g = TGlobalVar{};
-    return m;
+    m.services = std::min(m.services, Ms(t) / m.eleves);
+    m.lignes = lignes;
+    t.restart();
+    for (int i = 0; i < eleves.Count(); ++i) {
+        g.EleveCourant = eleves.DonneEleve(i);
+        page.AfficheEleve(g.EleveCourant);
+    }
+    m.page = std::min(m.page, Ms(t) / m.eleves);
+    t.restart();
+    for (int i = 0; i < eleves.Count(); ++i) {
+        g.EleveCourant = eleves.DonneEleve(i);
+        for (int genre : {CALENDRIER_ETUDES, CALENDRIER_REPAS}) {
+            calendrier.TypeReleve = genre;
+            calendrier.AfficheReleves();
+        }
+    }
+    m.calendrier = std::min(m.calendrier, Ms(t) / m.eleves);
+    g.EleveCourant = nullptr;
 }
 } // namespace
 
@@ -112,8 +119,37 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestInteraction ui;
-    const Mesure petite = mesure(300);
-    const Mesure grande = mesure(600);
+    std::unique_ptr<TEcole> ecoles[] = {prepare(300), prepare(600)};
+    {
+        std::swap(GlobalVar(), ecoles[0]->g);
+        TFrmSignaletique ecran;
+        ecran.resize(1100, 700);
+        ecran.show();
+        ecran.MoisChoisi = MOIS;
+        auto *page = ecran.findChild<TPageServices *>();
+        if (!page) {
+            std::fprintf(stderr, "no services page\n");
+            return 2;
+        }
+        TFrmReleveCalendrier calendrier;
+        calendrier.show();
+        std::swap(GlobalVar(), ecoles[0]->g);
+        for (int n = 0; n < TOURS; ++n) {
+            for (auto &e : ecoles) {
+                std::swap(GlobalVar(), e->g);
+                tour(e->m, *page, calendrier);
+                std::swap(GlobalVar(), e->g);
+            }
+        }
+        calendrier.close();
+        ecran.close();
+    }
+    for (auto &e : ecoles) {
+        e->g.LibereCollections();
+        e->g = TGlobalVar{};
+    }
+    const Mesure &petite = ecoles[0]->m;
+    const Mesure &grande = ecoles[1]->m;
     for (const Mesure &m : {petite, grande})
         std::printf("services page, %d pupils (%d readings in the year, %d rows in the month): services alone "
                     "%.3f ms/pupil, page with its grid %.3f ms/pupil, calendar's year marked (both kinds) "

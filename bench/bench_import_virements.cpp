@@ -24,12 +24,34 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 constexpr int ANNEE = 2025;
 constexpr int ELEVES = 500;
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// What the process has done so far: processor time of all its threads (the
+// embedded engine's included) and write calls (pages written to the file).
+struct TCompteurs
+{
+    double CpuMs = 0;
+    long long Ecritures = 0;
+    static TCompteurs Lit()
+    {
+        TCompteurs c;
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        c.CpuMs = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (io.open(QIODevice::ReadOnly))
+            for (const QByteArray &ligne : io.readAll().split('\n'))
+                if (ligne.startsWith("syscw:"))
+                    c.Ecritures = ligne.mid(6).trimmed().toLongLong();
+        return c;
+    }
+};
 
 QString communication(int eleve, int mois)
 {
@@ -63,6 +85,8 @@ struct Mesure
 {
     double Etape1 = 0;
     double Etape2 = 0;
+    double Cpu2 = 0;
+    long long Ecritures2 = 0;
     int Nouveaux = 0;
     QStringList Status;
 };
@@ -141,9 +165,13 @@ Mesure mesure(int n, const QString &dossier)
         m.Etape1 = ms(t);
         for (const auto &r : import.Rangs())
             m.Nouveaux += r->Nouveau ? 1 : 0;
+        const TCompteurs avant = TCompteurs::Lit();
         t.restart();
         import.Etape2();
         m.Etape2 = ms(t);
+        const TCompteurs apres = TCompteurs::Lit();
+        m.Cpu2 = apres.CpuMs - avant.CpuMs;
+        m.Ecritures2 = apres.Ecritures - avant.Ecritures;
         m.Status = import.Status();
     }
     const int stockes = base.Scalar(QStringLiteral("SELECT COUNT(*) FROM EXTRAITS")).toInt();
@@ -155,6 +183,16 @@ Mesure mesure(int n, const QString &dossier)
     g.LibereCollections();
     return m;
 }
+void affiche(int n, const Mesure &m)
+{
+    std::printf("%d lines against %d stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", n, n, m.Etape1, m.Etape2,
+                m.Nouveaux, qPrintable(m.Status.mid(1).join(QLatin1Char(' '))));
+    // Step 2 waits mostly on the disk (every commit is written through):
+    // its processor time and its writes tell the work from the waiting.
+    std::printf("  step 2: processor %.0f ms, %lld writes (%.1f a new line)\n", m.Cpu2, m.Ecritures2,
+                double(m.Ecritures2) / std::max(1, m.Nouveaux));
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,12 +203,10 @@ int main(int argc, char **argv)
     // A smaller size may be given for a quick look: bench_import_virements 2000.
     const int n = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
     const Mesure a = mesure(n, dossier.path());
-    std::printf("%d lines against %d stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", n, n, a.Etape1, a.Etape2,
-                a.Nouveaux, qPrintable(a.Status.mid(1).join(QLatin1Char(' '))));
-    std::fflush(stdout);
+    affiche(n, a);
     const Mesure b = mesure(2 * n, dossier.path());
-    std::printf("%d lines against %d stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", 2 * n, 2 * n, b.Etape1,
-                b.Etape2, b.Nouveaux, qPrintable(b.Status.mid(1).join(QLatin1Char(' '))));
+    affiche(2 * n, b);
+    std::printf("doubling both: step 2 processor time x%.2f\n", b.Cpu2 / a.Cpu2);
     const double r1 = b.Etape1 / a.Etape1, r2 = b.Etape2 / a.Etape2;
     const bool ok = r1 <= 2.4 && r2 <= 2.4;
     std::printf("doubling both: step 1 x%.2f, step 2 x%.2f (limit 2.40) %s\n", r1, r2, ok ? "ok" : "TOO SLOW");

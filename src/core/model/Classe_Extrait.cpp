@@ -212,7 +212,9 @@ int TEleves::TrouveEleveExtrait(int extraitId)
             if (!ElevesParExtrait.contains(extrait))
                 ElevesParExtrait.insert(extrait, RequeteExtraits->value(0).toInt());
         }
-        RequeteExtraits->finish();
+        // Destroyed, not only finished: the driver ends a SELECT's own
+        // transaction with the query.
+        RequeteExtraits.reset();
         ExtraitsPerimes = false;
     }
     return ElevesParExtrait.value(extraitId, 0);

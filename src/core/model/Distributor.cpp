@@ -200,12 +200,16 @@ void TDistributor::Create(const QSqlDatabase &db)
     // half loaded would look complete.
     if (m_query.lastError().isValid()) {
         const QString texte = m_query.lastError().text();
-        m_query.finish();
+        m_query = QSqlQuery();
         throw EDistributor(texte, tableLue());
     }
     // The records are in memory: the cursor and its transaction are released
-    // at once instead of being held open for the life of the collection.
-    m_query.finish();
+    // at once instead of being held open for the life of the collection. The
+    // query itself goes: the driver ends the transaction it started for a
+    // SELECT only when the query is destroyed, not when it is finished, and
+    // one transaction left open per loaded list keeps the server from ever
+    // collecting old row versions, for every workstation.
+    m_query = QSqlQuery();
 }
 
 void TDistributor::CreateFromDataSet(const TMemoryTable *dataSet)
@@ -293,7 +297,7 @@ void TDistributor::Refresh()
     // left pending. The cursor is not executed again: an open SELECT would hold
     // its transaction for the life of the collection.
     m_mode = Mode::None;
-    m_query.finish();
+    m_query = QSqlQuery();
 }
 
 void TDistributor::CancelEdits()

@@ -166,6 +166,30 @@ private slots:
         QVERIFY(!g.ExtraitsPrecedents);
     }
 
+    // A loaded list holds no transaction open on the connection: one left per
+    // list (the year's, then one per pupil account opened) kept the server
+    // from collecting old row versions for as long as the program ran, and
+    // every write of an import grew slower with it.
+    void noTransactionLeftOpenByLoadedLists()
+    {
+        Ecole e;
+        TGlobalVar g;
+        ChargeParametresGlobaux(g, e.db.Db());
+        ChargeTarifsGlobaux(g, e.db.Db());
+        g.AnneeScolaire = 2025;
+        InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, 2025, e.db.Db()));
+        for (int i = 0; i < g.Eleves->Count(); ++i)
+            QVERIFY(g.Eleves->DonneEleve(i)->DonneFrais());
+        g.Eleves->TrouveEleveExtrait(1);
+        g.Extraits = std::make_unique<TExtraits>(2025, e.db.Db());
+        QVERIFY(g.Eleves->Count() > 0);
+        const QString ouvertes = QStringLiteral(
+            "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+            "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION");
+        QCOMPARE(e.db.Scalar(ouvertes).toInt(), 0);
+        g.LibereCollections();
+    }
+
     // Meal prices and the reduction mode go into the readings; empty ones give 0.
     void mealPricesAndReduction()
     {

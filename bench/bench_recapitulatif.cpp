@@ -25,23 +25,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int N = 2015;
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double meilleurDeTrois(const std::function<void()> &travail)
-{
-    double meilleur = 1e300;
-    for (int tour = 0; tour < 3; ++tour) {
-        QElapsedTimer t;
-        t.start();
-        travail();
-        meilleur = std::min(meilleur, ms(t));
-    }
-    return meilleur;
-}
 
 // A loaded school year, as the year load attaches it to the pupil register,
 // whose pupils are all in year N + 1 too.
@@ -98,63 +87,86 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dossier;
-    std::map<std::string, double> parEleve300;
-    for (int taille : {300, 600}) {
-        AnneeChargee a(taille);
-        TEleves &e = *a.eleves;
-        const int n = e.Count();
-        TOptionsImpayes annee;
-        annee.Periode = TPeriodeImpayes::AnneeScolaire;
-        TOptionsImpayes octobre;
-        octobre.IndexMois = 1;
-        TOptionsImpayes jusquauMars;
-        jusquauMars.Periode = TPeriodeImpayes::JusquAu;
-        jusquauMars.IndexMois = 6;
-        const TListeSoldes impayes = ListeImpayes(e, annee);
-        const TListeSoldes positifs = ListeBalancesPositives(e, true, true);
-        std::printf("school of %d pupils: %d unpaid, %d positive over the year\n", n, impayes.Nombre(),
-                    positifs.Nombre());
+    // Both schools are loaded side by side and each figure is taken in turn on
+    // one and the other, round after round, the best of its rounds kept:
+    // measured minutes apart, a few hundred milliseconds each, the two sizes
+    // met different spells of a shared machine and their ratio swung by half.
+    constexpr int TOURS = 9;
+    constexpr int TAILLES[] = {300, 600};
+    std::vector<std::unique_ptr<AnneeChargee>> annees;
+    for (int taille : TAILLES)
+        annees.push_back(std::make_unique<AnneeChargee>(taille));
+    TOptionsImpayes annee;
+    annee.Periode = TPeriodeImpayes::AnneeScolaire;
+    TOptionsImpayes octobre;
+    octobre.IndexMois = 1;
+    TOptionsImpayes jusquauMars;
+    jusquauMars.Periode = TPeriodeImpayes::JusquAu;
+    jusquauMars.IndexMois = 6;
 
-        double bare = 0;
-        const std::vector<Mesure> mesures = {
+    std::vector<std::vector<Mesure>> mesures;
+    for (auto &a : annees) {
+        TEleves &e = *a->eleves;
+        auto impayes = std::make_shared<TListeSoldes>(ListeImpayes(e, annee));
+        auto positifs = std::make_shared<TListeSoldes>(ListeBalancesPositives(e, true, true));
+        std::printf("school of %d pupils: %d unpaid, %d positive over the year\n", e.Count(), impayes->Nombre(),
+                    positifs->Nombre());
+        mesures.push_back({
             {"year balances, bare",
-             [&] {
+             [&e] {
                  TMoney t;
                  for (int i = 0; i < e.Count(); ++i)
                      t += SoldeEleve(*e.DonneEleve(i)).CalculSolde(true, true);
                  return int(t.IsZero());
              }},
-            {"unpaid list, annee scolaire", [&] { return ListeImpayes(e, annee).Nombre(); }},
-            {"unpaid list, le mois de", [&] { return ListeImpayes(e, octobre).Nombre(); }},
-            {"unpaid list, jusqu'au", [&] { return ListeImpayes(e, jusquauMars).Nombre(); }},
-            {"positive list", [&] { return ListeBalancesPositives(e, true, true).Nombre(); }},
+            {"unpaid list, annee scolaire", [&e, annee] { return ListeImpayes(e, annee).Nombre(); }},
+            {"unpaid list, le mois de", [&e, octobre] { return ListeImpayes(e, octobre).Nombre(); }},
+            {"unpaid list, jusqu'au", [&e, jusquauMars] { return ListeImpayes(e, jusquauMars).Nombre(); }},
+            {"positive list", [&e] { return ListeBalancesPositives(e, true, true).Nombre(); }},
             {"unpaid export",
-             [&] {
-                 ExporteImpayes(dossier.filePath(QStringLiteral("impayes.csv")), impayes);
-                 return impayes.Nombre();
+             [&dossier, impayes] {
+                 ExporteImpayes(dossier.filePath(QStringLiteral("impayes.csv")), *impayes);
+                 return impayes->Nombre();
              }},
             {"positive export",
-             [&] {
-                 ExporteBalancesPositives(dossier.filePath(QStringLiteral("positifs.csv")), positifs);
-                 return positifs.Nombre();
+             [&dossier, positifs] {
+                 ExporteBalancesPositives(dossier.filePath(QStringLiteral("positifs.csv")), *positifs);
+                 return positifs->Nombre();
              }},
-        };
-        for (const Mesure &m : mesures) {
-            const double t = meilleurDeTrois([&] { m.travail(); });
-            if (bare == 0)
-                bare = t;
+        });
+    }
+    const size_t nbMesures = mesures.front().size();
+    std::vector<std::vector<double>> meilleurs(annees.size(), std::vector<double>(nbMesures, 1e300));
+    for (int tour = 0; tour < TOURS; ++tour)
+        for (size_t k = 0; k < nbMesures; ++k)
+            for (size_t a = 0; a < annees.size(); ++a) {
+                QElapsedTimer t;
+                t.start();
+                mesures[a][k].travail();
+                meilleurs[a][k] = std::min(meilleurs[a][k], ms(t));
+            }
+    for (size_t a = 0; a < annees.size(); ++a) {
+        const int n = annees[a]->eleves->Count();
+        for (size_t k = 0; k < nbMesures; ++k) {
+            const double t = meilleurs[a][k];
             const double us = t * 1000.0 / n;
-            std::string ligne = std::string(m.nom);
-            std::printf("%-30s %4d pupils: %8.1f ms, %7.1f us/pupil, ratio to bare balances %.2f", m.nom, n, t, us,
-                        t / bare);
-            if (taille == 300)
-                parEleve300[ligne] = us;
-            else
-                std::printf(", per-pupil ratio 600/300 %.2f", us / parEleve300[ligne]);
+            std::printf("%-30s %4d pupils: %8.1f ms, %7.1f us/pupil, ratio to bare balances %.2f", mesures[a][k].nom,
+                        n, t, us, t / meilleurs[a][0]);
+            if (a > 0)
+                std::printf(", per-pupil ratio %d/%d %.2f", n, annees[0]->eleves->Count(),
+                            us / (meilleurs[0][k] * 1000.0 / annees[0]->eleves->Count()));
             std::printf("\n");
         }
+    }
 
-        // One carry-over of each kind for every pupil of its list.
+    // One carry-over of each kind for every pupil of its list, one school at a
+    // time: a carry-over takes keys from the counters of the database opened last.
+    mesures.clear();
+    annees.clear();
+    for (int taille : TAILLES) {
+        const auto a = std::make_unique<AnneeChargee>(taille);
+        TEleves &e = *a->eleves;
+        const int n = e.Count();
         for (TSensReport sens : {TSensReport::SoldesPositifs, TSensReport::SoldesNegatifs}) {
             const TListeSoldes l = sens == TSensReport::SoldesPositifs ? ListeBalancesPositives(e, true, true)
                                                                         : ListeImpayes(e, annee);

@@ -5,7 +5,8 @@
 // same with 20,000 and 20,000. One line in ten of each export is already
 // stored, nine in ten are new and name a pupil. Doubling both should at most
 // double each step's time (within 20%): the duplicate test and the booking
-// must not walk every stored line for each row.
+// must not walk every stored line for each row. Step 1 is also measured on
+// both sizes in turn, best of several rounds (see etape1EnAlternance).
 #include "ElevesFixture.h"
 #include "TestDatabase.h"
 
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -91,9 +94,21 @@ struct Mesure
     QStringList Status;
 };
 
-Mesure mesure(int n, const QString &dossier)
+// A stored year of n booked lines and an export of n lines, the year loaded.
+struct TBanc
 {
+    int n = 0;
     TestDatabase base;
+    QString chemin;
+    TGlobalVar g;
+    ~TBanc() { g.LibereCollections(); }
+};
+
+std::unique_ptr<TBanc> prepare(int n, const QString &dossier)
+{
+    auto banc = std::make_unique<TBanc>();
+    banc->n = n;
+    TestDatabase &base = banc->base;
     for (int e = 1; e <= ELEVES; ++e) {
         ElevesFixture::InsereEleve(base, e, QStringLiteral("ELEVE%1").arg(e), QStringLiteral("Prénom"),
                                    QStringLiteral("M%1").arg(e));
@@ -150,11 +165,44 @@ Mesure mesure(int n, const QString &dossier)
     if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu) != contenu.size())
         std::exit(2);
     fichier.close();
+    banc->chemin = chemin;
 
-    TGlobalVar g;
+    TGlobalVar &g = banc->g;
     ChargeParametresGlobaux(g, base.Db());
     ChargeTarifsGlobaux(g, base.Db());
     InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, ANNEE, base.Db()));
+    return banc;
+}
+
+// Step 1 alone, for each size in turn, round after round, each fresh as a
+// user's first step 1 after opening the screen (the statement-to-pupil map
+// read again): the best of its rounds. Step 1 takes a few hundred
+// milliseconds, and measured once, minutes apart, the two sizes met different
+// spells of this shared machine.
+std::vector<double> etape1EnAlternance(const std::vector<std::unique_ptr<TBanc>> &bancs, int tours)
+{
+    std::vector<double> meilleurs(bancs.size(), 1e300);
+    for (int tour = 0; tour < tours; ++tour)
+        for (size_t k = 0; k < bancs.size(); ++k) {
+            TBanc &b = *bancs[k];
+            b.g.Eleves->ExtraitsPerimes = true;
+            TImportVirements import(b.g);
+            import.Ouvre();
+            QElapsedTimer t;
+            t.start();
+            import.Etape1(b.chemin);
+            meilleurs[k] = std::min(meilleurs[k], ms(t));
+        }
+    return meilleurs;
+}
+
+// Steps 1 and 2 once, as the user runs them.
+Mesure mesure(TBanc &banc)
+{
+    const int n = banc.n;
+    TestDatabase &base = banc.base;
+    TGlobalVar &g = banc.g;
+    const QString &chemin = banc.chemin;
     Mesure m;
     {
         TImportVirements import(g);
@@ -180,9 +228,9 @@ Mesure mesure(int n, const QString &dossier)
         std::fprintf(stderr, "wrong result: %d lines, %d fee lines\n", stockes, frais);
         std::exit(2);
     }
-    g.LibereCollections();
     return m;
 }
+
 void affiche(int n, const Mesure &m)
 {
     std::printf("%d lines against %d stored: step 1 %.0f ms, step 2 %.0f ms (%d new; %s)\n", n, n, m.Etape1, m.Etape2,
@@ -202,14 +250,33 @@ int main(int argc, char **argv)
     TestInteraction ui;
     // A smaller size may be given for a quick look: bench_import_virements 2000.
     const int n = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
-    const Mesure a = mesure(n, dossier.path());
+    std::vector<double> alternes;
+    {
+        std::vector<std::unique_ptr<TBanc>> bancs;
+        bancs.push_back(prepare(n, dossier.path()));
+        bancs.push_back(prepare(2 * n, dossier.path()));
+        alternes = etape1EnAlternance(bancs, 9);
+    }
+    std::printf("step 1 alone, both sizes in turn, best of 9: %d lines %.0f ms, %d lines %.0f ms, x%.2f (limit 2.40)\n",
+                n, alternes[0], 2 * n, alternes[1], alternes[1] / alternes[0]);
+    // Step 2 writes, taking keys from the counters of the first database
+    // opened: one size at a time.
+    Mesure a, b;
+    {
+        const auto banc = prepare(n, dossier.path());
+        a = mesure(*banc);
+    }
     affiche(n, a);
-    const Mesure b = mesure(2 * n, dossier.path());
+    {
+        const auto banc = prepare(2 * n, dossier.path());
+        b = mesure(*banc);
+    }
     affiche(2 * n, b);
     std::printf("doubling both: step 2 processor time x%.2f\n", b.Cpu2 / a.Cpu2);
-    const double r1 = b.Etape1 / a.Etape1, r2 = b.Etape2 / a.Etape2;
+    const double r1 = alternes[1] / alternes[0], r2 = b.Etape2 / a.Etape2;
     const bool ok = r1 <= 2.4 && r2 <= 2.4;
-    std::printf("doubling both: step 1 x%.2f, step 2 x%.2f (limit 2.40) %s\n", r1, r2, ok ? "ok" : "TOO SLOW");
+    std::printf("doubling both: step 1 x%.2f (in turn; once each x%.2f), step 2 x%.2f (limit 2.40) %s\n", r1,
+                b.Etape1 / a.Etape1, r2, ok ? "ok" : "TOO SLOW");
     if (!ui.Messages.isEmpty())
         std::fprintf(stderr, "messages: %s\n", qPrintable(ui.Messages.join(QLatin1Char('\n'))));
     return ok ? 0 : 1;

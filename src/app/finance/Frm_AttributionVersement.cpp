@@ -86,18 +86,11 @@ TFrmAttributionVirement::TFrmAttributionVirement(TEcranAttribution &ecran, TElev
     edLibellePaiement->setObjectName(QStringLiteral("edLibellePaiement"));
     form->addRow(legende(QStringLiteral("Libellé du paiement:")), edLibellePaiement);
 
-    auto *types = new QHBoxLayout;
-    rbTPGeneral = new QRadioButton(QStringLiteral("Général"), this);
-    rbTPGeneral->setObjectName(QStringLiteral("rbTPGeneral"));
-    rbTPFrais = new QRadioButton(QStringLiteral("Frais"), this);
-    rbTPFrais->setObjectName(QStringLiteral("rbTPFrais"));
-    rbTPService = new QRadioButton(QStringLiteral("Services"), this);
-    rbTPService->setObjectName(QStringLiteral("rbTPService"));
-    rbTPGeneral->setChecked(true);
-    for (QRadioButton *b : {rbTPGeneral, rbTPFrais, rbTPService})
-        types->addWidget(b);
-    types->addStretch();
-    form->addRow(legende(QStringLiteral("Type de paiement:")), types);
+    m_types = TChoixTypePaiement::Cree(this);
+    rbTPGeneral = m_types.General;
+    rbTPFrais = m_types.Frais;
+    rbTPService = m_types.Service;
+    form->addRow(legende(QStringLiteral("Type de paiement:")), m_types.Ligne);
 
     auto *groupe = new QHBoxLayout;
     cmbGroupePaiement = new QComboBox(this);
@@ -244,14 +237,7 @@ void TFrmAttributionVirement::btnAjoutLibelleClick()
         edLibellePaiement->setText(edLibellePaiement->text() + QStringLiteral(" (") + nom + QStringLiteral(")"));
 }
 
-int TFrmAttributionVirement::DonneTypePaiement() const
-{
-    if (rbTPService->isChecked())
-        return 2;
-    if (rbTPFrais->isChecked())
-        return 1;
-    return 0;
-}
+int TFrmAttributionVirement::DonneTypePaiement() const { return m_types.Type(); }
 
 int TFrmAttributionVirement::DonneGroupe() const
 {

@@ -3,6 +3,8 @@
 // the pupil, the label, the payment type and group, and books it; "Précédent"
 // and "Suivant" walk the history list of the screen behind. The dialog knows
 // that screen only through TEcranAttribution, so it can be driven alone.
+#include "app/ui/ChoixTypePaiement.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -68,6 +70,8 @@ public:
     QRadioButton *rbTPGeneral = nullptr;
     QRadioButton *rbTPFrais = nullptr;
     QRadioButton *rbTPService = nullptr;
+    // The three above, made and read together.
+    TChoixTypePaiement m_types;
     QComboBox *cmbGroupePaiement = nullptr;
     QToolButton *btnAjoutLibelle = nullptr;
     QPushButton *Button1 = nullptr;

@@ -52,19 +52,11 @@ TFrmPaiement::TFrmPaiement(QWidget *parent) : QDialog(parent)
     cmbMois->setCurrentIndex(0);
     f->addRow(QStringLiteral("Imputé au mois de:"), cmbMois);
 
-    rbTPGeneral = new QRadioButton(QStringLiteral("Général"), this);
-    rbTPGeneral->setObjectName(QStringLiteral("rbTPGeneral"));
-    rbTPFrais = new QRadioButton(QStringLiteral("Frais"), this);
-    rbTPFrais->setObjectName(QStringLiteral("rbTPFrais"));
-    rbTPService = new QRadioButton(QStringLiteral("Services"), this);
-    rbTPService->setObjectName(QStringLiteral("rbTPService"));
-    rbTPGeneral->setChecked(true);
-    auto *types = new QHBoxLayout;
-    types->addWidget(rbTPGeneral);
-    types->addWidget(rbTPFrais);
-    types->addWidget(rbTPService);
-    types->addStretch();
-    f->addRow(QStringLiteral("Type de paiement:"), types);
+    m_types = TChoixTypePaiement::Cree(this);
+    rbTPGeneral = m_types.General;
+    rbTPFrais = m_types.Frais;
+    rbTPService = m_types.Service;
+    f->addRow(QStringLiteral("Type de paiement:"), m_types.Ligne);
 
     cmbGroupePaiement = new QComboBox(this);
     cmbGroupePaiement->setObjectName(QStringLiteral("cmbGroupePaiement"));
@@ -103,24 +95,9 @@ void TFrmPaiement::done(int resultat)
     QDialog::done(resultat);
 }
 
-int TFrmPaiement::DonneTypePaiement() const
-{
-    if (rbTPService->isChecked())
-        return VERSEMENT_SERVICES;
-    if (rbTPFrais->isChecked())
-        return VERSEMENT_FRAIS;
-    return VERSEMENT_GENERAL;
-}
+int TFrmPaiement::DonneTypePaiement() const { return m_types.Type(); }
 
-void TFrmPaiement::FixeTypePaiement(int type)
-{
-    if (type == VERSEMENT_FRAIS)
-        rbTPFrais->setChecked(true);
-    else if (type == VERSEMENT_SERVICES)
-        rbTPService->setChecked(true);
-    else
-        rbTPGeneral->setChecked(true);
-}
+void TFrmPaiement::FixeTypePaiement(int type) { m_types.Fixe(type); }
 
 int TFrmPaiement::DonneGroupePaiementId() const
 {

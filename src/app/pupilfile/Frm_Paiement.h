@@ -5,6 +5,8 @@
 #include "core/model/Money.h"
 #include "core/model/ReleveFraisPaiements.h"
 
+#include "app/ui/ChoixTypePaiement.h"
+
 #include <QDialog>
 #include <optional>
 
@@ -44,6 +46,8 @@ public:
     QRadioButton *rbTPGeneral = nullptr;
     QRadioButton *rbTPFrais = nullptr;
     QRadioButton *rbTPService = nullptr;
+    // The three above, made and read together.
+    TChoixTypePaiement m_types;
     QComboBox *cmbGroupePaiement = nullptr;
     QPushButton *btnValider = nullptr;
     QPushButton *btnAnnuler = nullptr;

@@ -512,7 +512,6 @@ private slots:
     {
         Annee a;
         Ecran e;
-        TFrmVirement &f = e.f;
         const auto dialogue = e.dialogue(QStringLiteral("<b>Martin</b>"));
         TFrmAttributionVirement &d = *dialogue;
         QVERIFY(QTest::qWaitForWindowExposed(&d));

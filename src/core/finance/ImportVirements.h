@@ -128,6 +128,9 @@ struct TRangImport
     QString NomEleve;
     QString Classe;
     int Marque = MARQUE_AUCUNE;
+    // A new line another workstation stored meanwhile (its import assigns
+    // it): neither stored nor assigned by this one.
+    bool EnregistreAilleurs = false;
 };
 
 struct TComptesAttribution
@@ -164,7 +167,12 @@ public:
     // and per phase (twice the number of rows in all). EDistributor stops it;
     // what was saved before stays stored.
     void Etape2(const std::function<void()> &pas = {});
-    void EnregistreNouveauxExtraits(const std::function<void()> &pas = {});
+    // Each new line is stored in a transaction of its own under the lock of
+    // the statement lines (VERROUS), after counting the identical lines the
+    // database holds for the year: a line another workstation stored since
+    // step 1 (the n-th of identical rows against the n-th identical line) is
+    // not stored twice. Returns how many such lines were left out.
+    int EnregistreNouveauxExtraits(const std::function<void()> &pas = {});
     TComptesAttribution AttribueParCommunication(const std::function<void()> &pas = {});
     TComptesAttribution AttribueParCommunicationType(const std::function<void()> &pas = {});
 

@@ -242,6 +242,12 @@ TLectureReleve LitReleve(const QString &fichier, TFormatReleve format)
     return LitING(DecodeTexteFichier(f.readAll()), fichier);
 }
 
+QString CommunicationAEnregistrer(const QString &lue)
+{
+    const QString forme = NormaliseCommunication(lue);
+    return forme.size() > LONGUEUR_COMMUNICATION ? lue : forme;
+}
+
 // ----------------------------------------------------------------- import
 
 TImportVirements::TImportVirements(TGlobalVar &g) : m_g(g) {}
@@ -312,7 +318,7 @@ void TImportVirements::ChargeMouvements(const TLectureReleve &lecture)
 void TImportVirements::NormaliseCommunications()
 {
     for (auto &r : m_rangs)
-        r->Mouvement.Communication = NormaliseCommunication(r->Mouvement.Communication);
+        r->Mouvement.Communication = CommunicationAEnregistrer(r->Mouvement.Communication);
 }
 
 void TImportVirements::RapprocheExtraits()

@@ -99,6 +99,10 @@ TLectureReleve LitDirectNet(const QList<TLigneCsv> &lignes, const QString &fichi
 TLectureReleve LitProfessionnel(const QList<TLigneCsv> &lignes, const QString &fichier);
 // Reads the whole file in the layout given.
 TLectureReleve LitReleve(const QString &fichier, TFormatReleve format);
+// The communication of a movement as step 1 keeps it for step 2: in its
+// usual form, unless that form no longer fits its EXTRAITS column (a
+// structured one strewn with slashes gains its six "+"), when it stays as read.
+QString CommunicationAEnregistrer(const QString &lue);
 
 // ---------------------------------------------------------------- import
 

@@ -579,6 +579,30 @@ private slots:
         p.import.Etape2();
         QCOMPARE(extraitsEnBase(e.db), QStringList());
     }
+
+    // A structured communication written with slashes is framed before it is
+    // stored; one strewn with so many slashes that the frame would not fit the
+    // column is stored as the bank wrote it, and step 2 goes on to the next line.
+    void communicationTooLongOnceFramed()
+    {
+        Ecole e;
+        Poste p(e.db);
+        const QString base = Communication::ChiffresAvecCle(QStringLiteral("0000110251"));
+        // Framed, the first fills the column exactly, the second is one character over.
+        const QString juste = base.left(3) + QString(232, QLatin1Char('/')) + base.mid(3);
+        const QString deTrop = juste + QLatin1Char('/');
+        QCOMPARE(juste.size() + 6, LONGUEUR_COMMUNICATION);
+        p.import.ChargeMouvements(lecture({mvt(QStringLiteral("Dupont"), J, 4550, deTrop),
+                                           mvt(QStringLiteral("Dupont bis"), J, 1000, juste),
+                                           mvt(QStringLiteral("Martin"), J, 200, pupilFirst(1, 10, 25, 1))}));
+        p.import.Etape2();
+        QCOMPARE(extraitsEnBase(e.db),
+                 (QStringList{QStringLiteral("Dupont|03/10/2025|4550|%1|2025|-|0").arg(deTrop),
+                              QStringLiteral("Dupont bis|03/10/2025|1000|+++%1+++|2025|-|0").arg(juste),
+                              QStringLiteral("Martin|03/10/2025|200|%1|2025|-|0").arg(pupilFirst(1, 10, 25, 1))}));
+        QCOMPARE(fraisEnBase(e.db).size(), 1);
+        QVERIFY(e.ui.Messages.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImportVirements)

@@ -39,6 +39,9 @@ namespace {
 // Rounds, the two schools taking turns in each, each round on a fresh copy of
 // its school (a save stores rows and takes keys).
 constexpr int TOURS = 5;
+// (b) is read only and shorter: in each round, several sessions, the fee shown
+// again several times in each.
+constexpr int SESSIONS = 3;
 
 // Wall and process CPU time (the embedded engine works in the process) of the best round.
 struct TTemps
@@ -131,7 +134,7 @@ void tour(const TBaseFigee &ecole, int annee, TMesure &m)
         if (stockees != eleves)
             std::fprintf(stderr, "%d lines stored for %d pupils\n", stockees, eleves);
     }
-    {
+    for (int session = 0; session < SESSIONS; ++session) {
         // Another session: nothing of the pupils' lines read yet.
         chargeAnnee(*base, annee);
         TFrmListeFrais f;
@@ -141,10 +144,12 @@ void tour(const TBaseFigee &ecole, int annee, TMesure &m)
         c.Arrete(m.Ouverture);
         if (!f.edLibelle->text().startsWith(QStringLiteral("AAA")))
             std::fprintf(stderr, "the fee is not the first row\n");
-        f.grdListeFraisEnterCell(3);
-        const TChrono d;
-        f.grdListeFraisEnterCell(0);
-        d.Arrete(m.Affichage);
+        for (int fois = 0; fois < SESSIONS; ++fois) {
+            f.grdListeFraisEnterCell(3);
+            const TChrono d;
+            f.grdListeFraisEnterCell(0);
+            d.Arrete(m.Affichage);
+        }
     }
     GlobalVar().LibereCollections();
     GlobalVar() = TGlobalVar{};

@@ -1,8 +1,7 @@
 // Year balance of every pupil of the synthetic school, in normal and provision
 // mode, on schools of growing size: the time per pupil must stay flat, since a
 // pupil's balance reads only its own fee lines, payments and readings. The
-// balances are the best of several rounds in which the schools take turns;
-// the first read of the fee lines happens once, as each school is loaded.
+// figures are the best of several rounds in which the schools take turns.
 #include "Chronometre.h"
 #include "SyntheticSchool.h"
 #include "TestDatabase.h"
@@ -18,7 +17,6 @@
 #include "core/model/Classe_TarifGarderie.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -27,8 +25,10 @@
 namespace {
 constexpr int N = 2015;
 
-// Rounds of the balances, every school in turn in each round, both modes.
+// Rounds of the balances, every school in turn in each round, both modes; and
+// of the first read of every pupil's fee lines, every school in turn.
 constexpr int TOURS = 7;
+constexpr int TOURS_LIGNES = 5;
 constexpr int TAILLES[] = {150, 300, 600, 1200};
 
 // A loaded school year, as the year load attaches it to the pupil register.
@@ -44,7 +44,6 @@ struct AnneeChargee
     std::unique_ptr<TListeFrais> catalogue;
     std::unique_ptr<TPaiements> paiements;
     std::unique_ptr<TEleves> eleves;
-    double msLignes = 0;
 
     explicit AnneeChargee(int nbEleves) : ecole(TEcoleSynthetiqueParametres{nbEleves, N, 20150901})
     {
@@ -66,12 +65,19 @@ struct AnneeChargee
         eleves->Paiements = paiements.get();
         eleves->Presences = presences.get();
         eleves->ActivitesEleves = inscriptions.get();
-        // First use of every pupil's fee lines: one indexed SELECT each.
-        QElapsedTimer t;
-        t.start();
+    }
+
+    // First use of every pupil's fee lines: one indexed SELECT each.
+    void litLignes()
+    {
         for (int i = 0; i < eleves->Count(); ++i)
             eleves->DonneEleve(i)->DonneFrais();
-        msLignes = Chronometre::Ms(t);
+    }
+    // The lines read are let go: the next read is a first use again.
+    void oublieLignes()
+    {
+        for (int i = 0; i < eleves->Count(); ++i)
+            eleves->DonneEleve(i)->FraisEnCache.reset();
     }
 
     TMoney soldes(bool provision)
@@ -96,6 +102,11 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<AnneeChargee>> annees;
     for (int taille : TAILLES)
         annees.push_back(std::make_unique<AnneeChargee>(taille));
+    std::vector<std::function<void()>> lectures;
+    for (const auto &a : annees)
+        lectures.push_back([&a] { a->litLignes(); });
+    const std::vector<double> msLignes = Chronometre::MeilleursEnAlternance(
+        lectures, TOURS_LIGNES, [&annees](size_t i) { annees[i]->oublieLignes(); });
     std::vector<TMoney> totaux(2 * annees.size());
     std::vector<std::function<void()>> travaux;
     for (size_t i = 0; i < annees.size(); ++i)
@@ -115,8 +126,8 @@ int main(int argc, char **argv)
                         a.frais.NbExtraits, a.presences->Count());
         const double msNormal = meilleurs[2 * i], msProvision = meilleurs[2 * i + 1];
         const int n = a.eleves->Count();
-        const double parEleve[3] = {a.msLignes / n, msNormal / n, msProvision / n};
-        const double temps[3] = {a.msLignes, msNormal, msProvision};
+        const double parEleve[3] = {msLignes[i] / n, msNormal / n, msProvision / n};
+        const double temps[3] = {msLignes[i], msNormal, msProvision};
         if (i == 0)
             for (int k = 0; k < 3; ++k)
                 base[k] = parEleve[k];

@@ -221,6 +221,14 @@ QStringList ScriptMiseAJour()
       << ajoute("EXTRAITS", "FLG_IGNORE INTEGER") << ajoute("EXTRAITS", "ANNEE_SCOLAIRE INTEGER")
       << ajoute("EXTRAITS", "TYPE_RESPONSABLE INTEGER")
       << ligneCompteur("EXTRAITS", 0, "EXTRAITS", "EXTRAIT_ID");
+    // Rows written (to themselves) to hold a rule across workstations that no
+    // key can: two imports of overlapping exports store their new statement
+    // lines one after the other, each counting what the other stored.
+    s << QStringLiteral("CREATE TABLE VERROUS (NOM VARCHAR(31) NOT NULL, CONSTRAINT PK_VERROUS PRIMARY KEY (NOM))")
+      << QStringLiteral("INSERT INTO VERROUS (NOM) SELECT 'EXTRAITS' FROM RDB$DATABASE "
+                        "WHERE NOT EXISTS (SELECT 1 FROM VERROUS WHERE NOM = 'EXTRAITS')")
+      // The import counts the stored lines of a day and amount for each new line.
+      << QStringLiteral("CREATE INDEX INDX_EXTRAITS_JOUR ON EXTRAITS (ANNEE_SCOLAIRE, DATE_VIREMENT, MONTANT)");
     // Payment groups.
     s << QStringLiteral("CREATE TABLE GROUPE_FRAIS (GROUPE_FRAIS_ID INTEGER NOT NULL, "
                         "LIBELLE VARCHAR(250) NOT NULL, CONSTRAINT PK_GROUPE_FRAIS PRIMARY KEY (GROUPE_FRAIS_ID))")

@@ -242,6 +242,12 @@ TLectureReleve LitReleve(const QString &fichier, TFormatReleve format)
     return LitING(DecodeTexteFichier(f.readAll()), fichier);
 }
 
+QString CommunicationAEnregistrer(const QString &lue)
+{
+    const QString forme = NormaliseCommunication(lue);
+    return forme.size() > LONGUEUR_COMMUNICATION ? lue : forme;
+}
+
 // ----------------------------------------------------------------- import
 
 TImportVirements::TImportVirements(TGlobalVar &g) : m_g(g) {}
@@ -312,7 +318,7 @@ void TImportVirements::ChargeMouvements(const TLectureReleve &lecture)
 void TImportVirements::NormaliseCommunications()
 {
     for (auto &r : m_rangs)
-        r->Mouvement.Communication = NormaliseCommunication(r->Mouvement.Communication);
+        r->Mouvement.Communication = CommunicationAEnregistrer(r->Mouvement.Communication);
 }
 
 void TImportVirements::RapprocheExtraits()
@@ -382,33 +388,107 @@ void TImportVirements::Etape2(const std::function<void()> &pas)
     m_etape2Possible = false;
 }
 
-void TImportVirements::EnregistreNouveauxExtraits(const std::function<void()> &pas)
+namespace {
+
+// The lock under which statement lines are stored: written (to itself) first
+// in the transaction, so that a second workstation storing lines meanwhile
+// waits for the first one's commit. False when the row was written by a
+// transaction that committed after this one began (the caller begins again).
+bool prendVerrouExtraits(const QSqlDatabase &db)
+{
+    QSqlQuery verrou(db);
+    verrou.prepare(QStringLiteral("UPDATE VERROUS SET NOM = NOM WHERE NOM = 'EXTRAITS'"));
+    const bool ok = verrou.exec();
+    const QSqlError erreur = verrou.lastError();
+    const int lignes = ok ? verrou.numRowsAffected() : 0;
+    verrou = QSqlQuery();
+    if (!ok) {
+        if (erreur.nativeErrorCode() == QLatin1String("-913"))
+            return false;
+        throw EDistributor(erreur.text(), QStringLiteral("VERROUS"));
+    }
+    if (lignes != 1)
+        throw EDistributor(QStringLiteral("Le verrou des extraits manque dans la base : relancez le programme "
+                                          "pour mettre la base à jour."),
+                           QStringLiteral("VERROUS"));
+    return true;
+}
+
+} // namespace
+
+int TImportVirements::EnregistreNouveauxExtraits(const std::function<void()> &pas)
 {
     TExtraits &ex = extraits();
+    const QSqlDatabase db = ex.Base();
+    // How many lines of each kind the year holds as far as this import
+    // knows: the loaded ones, then each one it stores or finds stored.
+    QHash<QString, int> connus;
+    for (int i = 0; i < ex.Count(); ++i)
+        ++connus[CleExtrait(*ex.DonneExtrait(i))];
+    int ailleurs = 0;
     for (auto &r : m_rangs) {
         if (r->Nouveau && r->Nouveau->ID < 0) {
-            TExtrait *l = r->Nouveau.release();
-            ex.AjouteExtrait(l);
+            int &connu = connus[CleExtrait(*r->Nouveau)];
+            TExtrait *l = nullptr;
             // A line not stored (a failed save, or no key from the counter)
             // goes back to its row: it is never saved later by chance with
             // another line, and the row is not assigned.
             auto reprend = [&] {
-                if (l->ID == -1 && ex.Contains(l)) {
+                if (l && l->ID == -1 && ex.Contains(l)) {
                     ex.Remove(l);
                     r->Nouveau.reset(l);
                 }
+                l = nullptr;
             };
             try {
-                ex.Save();
+                for (int essai = 1;; ++essai) {
+                    TTransaction transaction(db);
+                    if (!prendVerrouExtraits(db)) {
+                        // Another workstation stored lines since this
+                        // transaction began: begin again to see them.
+                        transaction.Rollback();
+                        if (essai == 50)
+                            throw EImportVirements(
+                                QStringLiteral("Un autre poste enregistre des extraits en même temps : "
+                                               "recommencez l'étape n°2 quand il aura terminé."));
+                        continue;
+                    }
+                    if (ex.CompteIdentiquesEnBase(*r->Nouveau) > connu) {
+                        r->EnregistreAilleurs = true;
+                        break;
+                    }
+                    transaction.Enrole(ex);
+                    l = ex.AjouteExtrait(r->Nouveau.release());
+                    ex.Save();
+                    if (l->ID == -1) { // no key from the counter: the user has been told
+                        transaction.Rollback();
+                        break;
+                    }
+                    transaction.Commit();
+                    break;
+                }
             } catch (...) {
                 reprend();
                 throw;
             }
             reprend();
+            if (r->EnregistreAilleurs) {
+                r->Nouveau.reset();
+                r->Extrait = nullptr;
+                r->NomEleve = QStringLiteral("Enregistré par un autre poste");
+                ++ailleurs;
+            }
+            if (r->EnregistreAilleurs || (r->Extrait && r->Extrait->ID > 0))
+                ++connu;
         }
         if (pas)
             pas();
     }
+    if (ailleurs > 0)
+        m_status << QStringLiteral("%1 mouvement(s) enregistré(s) entre-temps par un autre poste : "
+                                   "ils y sont attribués, pas ici.")
+                        .arg(ailleurs);
+    return ailleurs;
 }
 
 bool TImportVirements::extraitAttribuable(const TRangImport &r) const
@@ -444,7 +524,8 @@ TComptesAttribution TImportVirements::AttribueParCommunication(const std::functi
     for (auto &r : m_rangs) {
         TRangImport &rang = *r;
         auto inconnu = [&] { inconnuDuRang(rang, n); };
-        if (!rang.Extrait) {
+        if (rang.EnregistreAilleurs) {
+        } else if (!rang.Extrait) {
             ++n.Regularisations;
         } else if (!extraitAttribuable(rang)) {
         } else if (rang.Extrait->ID <= 0) {

@@ -99,6 +99,10 @@ TLectureReleve LitDirectNet(const QList<TLigneCsv> &lignes, const QString &fichi
 TLectureReleve LitProfessionnel(const QList<TLigneCsv> &lignes, const QString &fichier);
 // Reads the whole file in the layout given.
 TLectureReleve LitReleve(const QString &fichier, TFormatReleve format);
+// The communication of a movement as step 1 keeps it for step 2: in its
+// usual form, unless that form no longer fits its EXTRAITS column (a
+// structured one strewn with slashes gains its six "+"), when it stays as read.
+QString CommunicationAEnregistrer(const QString &lue);
 
 // ---------------------------------------------------------------- import
 
@@ -124,6 +128,9 @@ struct TRangImport
     QString NomEleve;
     QString Classe;
     int Marque = MARQUE_AUCUNE;
+    // A new line another workstation stored meanwhile (its import assigns
+    // it): neither stored nor assigned by this one.
+    bool EnregistreAilleurs = false;
 };
 
 struct TComptesAttribution
@@ -160,7 +167,12 @@ public:
     // and per phase (twice the number of rows in all). EDistributor stops it;
     // what was saved before stays stored.
     void Etape2(const std::function<void()> &pas = {});
-    void EnregistreNouveauxExtraits(const std::function<void()> &pas = {});
+    // Each new line is stored in a transaction of its own under the lock of
+    // the statement lines (VERROUS), after counting the identical lines the
+    // database holds for the year: a line another workstation stored since
+    // step 1 (the n-th of identical rows against the n-th identical line) is
+    // not stored twice. Returns how many such lines were left out.
+    int EnregistreNouveauxExtraits(const std::function<void()> &pas = {});
     TComptesAttribution AttribueParCommunication(const std::function<void()> &pas = {});
     TComptesAttribution AttribueParCommunicationType(const std::function<void()> &pas = {});
 

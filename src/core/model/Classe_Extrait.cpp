@@ -175,6 +175,24 @@ void TExtraits::LoadFromQuery(QSqlQuery &query)
     }
 }
 
+int TExtraits::CompteIdentiquesEnBase(const TExtrait &ligne) const
+{
+    int n = 0;
+    TQueryInternal q(Database());
+    q.setForwardOnly(true);
+    q.Execute(QStringLiteral("SELECT * FROM EXTRAITS WHERE ANNEE_SCOLAIRE = ? AND DATE_VIREMENT = ? AND MONTANT = ?"),
+              {AnneeScolaire, ligne.DATE_VIREMENT, ligne.MONTANT.ToSql()});
+    const TRowReader r(q);
+    const TColonnesExtraits c(r);
+    TExtrait lu;
+    while (q.next()) {
+        litExtraits(r, c, lu);
+        if (ExtraitsIdentiques(lu, ligne))
+            ++n;
+    }
+    return n;
+}
+
 void TExtraits::ReadItem(const QSqlQuery &query, TBaseObject *record)
 {
     const TRowReader r(query);

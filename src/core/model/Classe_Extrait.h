@@ -65,6 +65,7 @@ public:
     ~TExtraits() override;
 
     const int AnneeScolaire;
+    QSqlDatabase Base() const { return Database(); }
 
     TExtrait *DonneExtrait(int i) const { return Item(i); }
     TExtrait *TrouveExtrait(int id) const { return FindById(id); }
@@ -81,6 +82,10 @@ public:
     // The lines of the next school year (those moved there from this one),
     // loaded on the first call and kept.
     TExtraits &DonneExtraitsSuivants();
+
+    // How many lines of this year identical to the given one the database
+    // holds now (read inside the transaction open on the connection, if any).
+    int CompteIdentiquesEnBase(const TExtrait &ligne) const;
 
     // Earliest and latest transfer date; both invalid when there is no line.
     bool DonnePeriode(QDate &premier, QDate &dernier) const;

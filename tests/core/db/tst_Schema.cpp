@@ -48,6 +48,7 @@ const QMap<QString, QStringList> &colonnesAttendues()
         t[QStringLiteral("EXTRAITS")] = cols("EXTRAIT_ID DONNEUR_ORDRE DATE_VIREMENT MONTANT COMMUNICATION "
                                              "NUM_CPT_DONNEUR FLG_IGNORE ANNEE_SCOLAIRE TYPE_RESPONSABLE");
         t[QStringLiteral("GROUPE_FRAIS")] = cols("GROUPE_FRAIS_ID LIBELLE");
+        t[QStringLiteral("VERROUS")] = cols("NOM");
         t[QStringLiteral("ELEVES_CLASSES")] =
             cols("ELEVE_CLASSE_ID ELEVE_ID ANNEE_SCOLAIRE CLASSE SOUS_CLASSE CODE_IMPLANTATION");
         t[QStringLiteral("BALANCE")] = cols("BALANCE_ID ELEVE_ID ANNEE_SCOLAIRE TOT_SERVICE TOT_FRAIS TOTAL");
@@ -196,7 +197,7 @@ private slots:
               "UNIQ_ACTIVITE_ELEVE", "PK_ACTIVITE", "PK_EXTRAITS", "PK_GROUPE_FRAIS", "UNIQ_BALANCE", "PK_COMMANDE",
               "UNIQ_COMMANDE", "PK_TICKET", "PK_ELEVE_PHOTO", "PK_REPAS_PAIEMENT", "PK_DETAIL_PAIEMENT_LIQUIDE",
               "UNIQ_REPAS_PAIEMENT", "PK_ELEVES", "PK_PAIEMENTS", "PK_PRESENCES", "PK_PRESENCES_PARTICULIERES",
-              "UQ_COUNTERS_TABLE_NAME"})
+              "UQ_COUNTERS_TABLE_NAME", "PK_VERROUS"})
             QVERIFY2(noms.contains(QLatin1String(c)), c);
         QVERIFY(!noms.contains(QStringLiteral("UNIQ_FRAIS")));
         // Settings are fixed-width texts of 1000 characters.

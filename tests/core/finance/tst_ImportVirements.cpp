@@ -1,7 +1,8 @@
 // The bank statement import on a real database: what step 2 stores in
 // EXTRAITS and FRAIS_ELEVE under each communication scheme, with its counts;
-// re-imports and overlapping exports that must book nothing twice; a line
-// booked meanwhile by another workstation; counters that give no key.
+// re-imports and overlapping exports that must book nothing twice, also when
+// two workstations import them at once; a line booked meanwhile by another
+// workstation; counters that give no key.
 #include "ElevesFixture.h"
 
 #include "core/finance/Communication.h"
@@ -14,6 +15,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace ElevesFixture;
 
@@ -341,6 +346,84 @@ private slots:
         QCOMPARE(fraisEnBase(e.db).filter(QStringLiteral("1|10|2|4550|")).size(), 1);
     }
 
+    // Two workstations read overlapping exports before either stores them:
+    // the second one's step 2 stores only what the first did not, by the same
+    // n-th to n-th rule as step 1, and books nothing the first one booked.
+    void importedElsewhereMeanwhile()
+    {
+        Ecole e;
+        const TMouvement a = mvt(QStringLiteral("Dupont"), J, 4550, pupilFirst(1, 10, 25, 1));
+        const TMouvement b = mvt(QStringLiteral("Leroy"), J, 1000, QStringLiteral("repas"));
+        Poste ici(e.db);
+        ici.import.ChargeMouvements(lecture({a, b, b, b}));
+
+        std::unique_ptr<TDataModule1> module = e.db.AutrePoste();
+        TGlobalVar g2;
+        chargeAnnee(g2, module->Database());
+        {
+            TImportVirements la(g2);
+            la.Ouvre();
+            la.ChargeMouvements(lecture({b, a, b}));
+            la.Etape2();
+        }
+        QCOMPARE(extraitsEnBase(e.db).size(), 3);
+        QCOMPARE(fraisEnBase(e.db).size(), 1);
+
+        QCOMPARE(ici.import.EnregistreNouveauxExtraits(), 3);
+        QCOMPARE(extraitsEnBase(e.db).size(), 4);
+        QCOMPARE(extraitsEnBase(e.db).filter(QStringLiteral("Leroy|")).size(), 3);
+        QCOMPARE(marques(ici.import), (QStringList{"-1 Enregistré par un autre poste", "-1 Enregistré par un autre poste",
+                                                   "-1 Enregistré par un autre poste", "-1"}));
+        QCOMPARE(ici.import.Status().last(),
+                 QStringLiteral("3 mouvement(s) enregistré(s) entre-temps par un autre poste : ils y sont attribués, "
+                                "pas ici."));
+        // The rows left out are neither booked nor counted.
+        const TComptesAttribution n = ici.import.AttribueParCommunication();
+        QCOMPARE(n.Comptabilises + n.Inconnus + n.Regularisations, 1);
+        QCOMPARE(fraisEnBase(e.db).size(), 1);
+        g2.LibereCollections();
+    }
+
+    // The same while the other workstation is storing: it holds the lock, its
+    // line not yet committed; step 2 waits for it, then sees its line.
+    void importedElsewhereAtTheSameMoment()
+    {
+        Ecole e;
+        const TMouvement b = mvt(QStringLiteral("Leroy"), J, 1000, QStringLiteral("repas"));
+        Poste ici(e.db);
+        ici.import.ChargeMouvements(lecture({b}));
+
+        std::atomic<bool> pret{false};
+        std::atomic<bool> ecrit{false};
+        std::thread autre([&] {
+            std::unique_ptr<TDataModule1> module = e.db.AutrePoste();
+            QSqlDatabase db = module->Database();
+            db.transaction();
+            {
+                QSqlQuery q(db);
+                ecrit = q.exec(QStringLiteral("UPDATE VERROUS SET NOM = NOM WHERE NOM = 'EXTRAITS'"));
+                q.prepare(QStringLiteral("INSERT INTO EXTRAITS (EXTRAIT_ID, DONNEUR_ORDRE, DATE_VIREMENT, MONTANT, "
+                                         "COMMUNICATION, NUM_CPT_DONNEUR, ANNEE_SCOLAIRE) "
+                                         "VALUES (900000, 'LEROY', ?, ?, 'REPAS', ?, ?)"));
+                q.addBindValue(J);
+                q.addBindValue(TMoney::FromCents(1000).ToSql());
+                q.addBindValue(b.Compte);
+                q.addBindValue(ANNEE);
+                ecrit = ecrit && q.exec();
+            }
+            pret = true;
+            QThread::msleep(1500);
+            db.commit();
+        });
+        while (!pret)
+            QThread::msleep(10);
+        const int ailleurs = ici.import.EnregistreNouveauxExtraits();
+        autre.join();
+        QVERIFY(ecrit);
+        QCOMPARE(ailleurs, 1);
+        QCOMPARE(extraitsEnBase(e.db).size(), 1);
+    }
+
     // Another workstation books the line by hand to another pupil between
     // step 1 and step 2: the import adds no second payment for it.
     void bookedElsewhereMeanwhile()
@@ -495,6 +578,30 @@ private slots:
         QVERIFY(p.import.Etape2Possible());
         p.import.Etape2();
         QCOMPARE(extraitsEnBase(e.db), QStringList());
+    }
+
+    // A structured communication written with slashes is framed before it is
+    // stored; one strewn with so many slashes that the frame would not fit the
+    // column is stored as the bank wrote it, and step 2 goes on to the next line.
+    void communicationTooLongOnceFramed()
+    {
+        Ecole e;
+        Poste p(e.db);
+        const QString base = Communication::ChiffresAvecCle(QStringLiteral("0000110251"));
+        // Framed, the first fills the column exactly, the second is one character over.
+        const QString juste = base.left(3) + QString(232, QLatin1Char('/')) + base.mid(3);
+        const QString deTrop = juste + QLatin1Char('/');
+        QCOMPARE(juste.size() + 6, LONGUEUR_COMMUNICATION);
+        p.import.ChargeMouvements(lecture({mvt(QStringLiteral("Dupont"), J, 4550, deTrop),
+                                           mvt(QStringLiteral("Dupont bis"), J, 1000, juste),
+                                           mvt(QStringLiteral("Martin"), J, 200, pupilFirst(1, 10, 25, 1))}));
+        p.import.Etape2();
+        QCOMPARE(extraitsEnBase(e.db),
+                 (QStringList{QStringLiteral("Dupont|03/10/2025|4550|%1|2025|-|0").arg(deTrop),
+                              QStringLiteral("Dupont bis|03/10/2025|1000|+++%1+++|2025|-|0").arg(juste),
+                              QStringLiteral("Martin|03/10/2025|200|%1|2025|-|0").arg(pupilFirst(1, 10, 25, 1))}));
+        QCOMPARE(fraisEnBase(e.db).size(), 1);
+        QVERIFY(e.ui.Messages.isEmpty());
     }
 };
 

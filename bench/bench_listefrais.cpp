@@ -6,9 +6,14 @@
 //     every pupil's lines read, checks and paid marks), then entering its row
 //     again once the lines are read.
 // Each grows linearly with the pupils: the time per pupil, 600 against 300,
-// stays within 20% (ratio at most 1.20). Best of three runs, wall time and
-// the process's CPU time; a save waits mostly for the disk (two commits per
-// pupil: its line and its counter).
+// stays within 20% (ratio at most 1.20). Wall time and the process's CPU time
+// of the best of several rounds; a save waits mostly for the disk (two
+// commits per pupil: its line and its counter). The two sizes take turns,
+// round after round, each round on a fresh copy of its school: measured one
+// after the other, minutes apart, they met different spells of a shared
+// machine, and the ratio went over its limit in one run of two for the same
+// code.
+#include "BaseFigee.h"
 #include "ElevesFixture.h"
 #include "SyntheticSchool.h"
 #include "TestDatabase.h"
@@ -28,9 +33,17 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace {
-// Wall and process CPU time (the embedded engine works in the process) of the best of three runs.
+// Rounds, the two schools taking turns in each, each round on a fresh copy of
+// its school (a save stores rows and takes keys).
+constexpr int TOURS = 5;
+// (b) is read only and shorter: in each round, several sessions, the fee shown
+// again several times in each.
+constexpr int SESSIONS = 3;
+
+// Wall and process CPU time (the embedded engine works in the process) of the best round.
 struct TTemps
 {
     double Mur = 1e300;
@@ -74,19 +87,26 @@ void chargeAnnee(TestDatabase &base, int annee)
     InstalleAnneeScolaire(GlobalVar(), ConstruitAnneeScolaire(GlobalVar(), annee, base.Db()));
 }
 
-TMesure mesure(int nbEleves)
+// The synthetic school with its fee lines, kept closed for the rounds.
+std::unique_ptr<TBaseFigee> prepare(int nbEleves)
 {
     TEcoleSynthetiqueParametres p;
     p.NbEleves = nbEleves;
     TEcoleSynthetique ecole(p);
-    TestDatabase base;
-    ecole.Ecrit(base.Db());
-    ecole.EcritFrais(base.Db());
-    ElevesFixture::FixeParametre(base, PARAM_ANNEE_SCOLAIRE, QString::number(p.AnneeScolaire));
-    TMesure m;
-    chargeAnnee(base, p.AnneeScolaire);
-    for (int tour = 1; tour <= 3; ++tour) {
-        const QString libelle = QStringLiteral("AAA Classe de mer %1").arg(tour);
+    auto base = std::make_unique<TestDatabase>();
+    ecole.Ecrit(base->Db());
+    ecole.EcritFrais(base->Db());
+    ElevesFixture::FixeParametre(*base, PARAM_ANNEE_SCOLAIRE, QString::number(p.AnneeScolaire));
+    return std::make_unique<TBaseFigee>(std::move(base));
+}
+
+// One round on a fresh copy of the school: (a), then (b) in another session.
+void tour(const TBaseFigee &ecole, int annee, TMesure &m)
+{
+    const auto base = ecole.Copie();
+    chargeAnnee(*base, annee);
+    const QString libelle = QStringLiteral("AAA Classe de mer");
+    {
         TFrmListeFrais f;
         f.resize(1000, 700);
         f.show();
@@ -107,16 +127,16 @@ TMesure mesure(int nbEleves)
         const TChrono c;
         f.MsgEnregistrer();
         c.Arrete(m.Enregistrement);
-        const int stockees = base.Scalar(QStringLiteral("SELECT COUNT(*) FROM FRAIS_ELEVE F JOIN LISTE_FRAIS L ON "
-                                                        "L.LISTEFRAIS_ID = F.LISTEFRAIS_ID WHERE L.LIBELLE = ?"),
-                                         {libelle})
+        const int stockees = base->Scalar(QStringLiteral("SELECT COUNT(*) FROM FRAIS_ELEVE F JOIN LISTE_FRAIS L ON "
+                                                         "L.LISTEFRAIS_ID = F.LISTEFRAIS_ID WHERE L.LIBELLE = ?"),
+                                          {libelle})
                                   .toInt();
         if (stockees != eleves)
             std::fprintf(stderr, "%d lines stored for %d pupils\n", stockees, eleves);
     }
-    for (int tour = 0; tour < 3; ++tour) {
+    for (int session = 0; session < SESSIONS; ++session) {
         // Another session: nothing of the pupils' lines read yet.
-        chargeAnnee(base, p.AnneeScolaire);
+        chargeAnnee(*base, annee);
         TFrmListeFrais f;
         f.resize(1000, 700);
         const TChrono c;
@@ -124,14 +144,15 @@ TMesure mesure(int nbEleves)
         c.Arrete(m.Ouverture);
         if (!f.edLibelle->text().startsWith(QStringLiteral("AAA")))
             std::fprintf(stderr, "the fee is not the first row\n");
-        f.grdListeFraisEnterCell(3);
-        const TChrono d;
-        f.grdListeFraisEnterCell(0);
-        d.Arrete(m.Affichage);
+        for (int fois = 0; fois < SESSIONS; ++fois) {
+            f.grdListeFraisEnterCell(3);
+            const TChrono d;
+            f.grdListeFraisEnterCell(0);
+            d.Arrete(m.Affichage);
+        }
     }
     GlobalVar().LibereCollections();
     GlobalVar() = TGlobalVar{};
-    return m;
 }
 } // namespace
 
@@ -141,8 +162,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestInteraction ui;
-    const TMesure m300 = mesure(300);
-    const TMesure m600 = mesure(600);
+    const int annee = TEcoleSynthetiqueParametres{}.AnneeScolaire;
+    const std::unique_ptr<TBaseFigee> ecoles[] = {prepare(300), prepare(600)};
+    TMesure mesures[2];
+    for (int n = 0; n < TOURS; ++n)
+        for (int k = 0; k < 2; ++k)
+            tour(*ecoles[k], annee, mesures[k]);
+    const TMesure &m300 = mesures[0];
+    const TMesure &m600 = mesures[1];
     bool ok = true;
     auto ligne = [&](const char *quoi, const TTemps &a, const TTemps &b) {
         const double r = (b.Mur / m600.Eleves) / (a.Mur / m300.Eleves);

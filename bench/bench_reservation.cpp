@@ -5,7 +5,9 @@
 // click and per day shown, as medians of the elapsed time and of the CPU time
 // of the process (the engine runs in it; its CPU time does not count the waits
 // of a busy machine's disk and processors); neither may grow with the orders
-// stored (3 years against 1 within 20 %).
+// stored (3 years against 1 within 20 %). Each figure is the best of several
+// rounds in which the two canteens take turns.
+#include "BaseFigee.h"
 #include "CantineFixture.h"
 #include "MesureTemps.h"
 #include "SyntheticCanteen.h"
@@ -22,9 +24,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 namespace {
@@ -32,6 +34,11 @@ namespace {
 using MesureTemps::CpuNs;
 using MesureTemps::Mediane;
 using MesureTemps::Ms;
+
+// Rounds, the two canteens taking turns in each, each round on a fresh copy
+// (the clicks store orders and take keys): measured one after the other,
+// minutes apart, the two sizes met different spells of a shared machine.
+constexpr int TOURS = 4;
 
 struct Mesure
 {
@@ -117,9 +124,24 @@ Mesure mesure(const TEcoleSynthetique &ecole, const QSqlDatabase &db, int comman
     const int tenues = g.Eleves->DonneCommandes()->Count();
     if (tenues != commandes + m.clics)
         std::fprintf(stderr, "expected %d orders, %d held\n", commandes + m.clics, tenues);
+    g.LibereCollections();
     g = TGlobalVar{};
     Horloge::Fixe(QDateTime());
     return m;
+}
+
+// Each figure the best of its rounds.
+void garde(Mesure &meilleure, const Mesure &m, bool premier)
+{
+    if (premier) {
+        meilleure = m;
+        return;
+    }
+    meilleure.parClic = std::min(meilleure.parClic, m.parClic);
+    meilleure.cpuClic = std::min(meilleure.cpuClic, m.cpuClic);
+    meilleure.parJour = std::min(meilleure.parJour, m.parJour);
+    meilleure.cpuJour = std::min(meilleure.cpuJour, m.cpuJour);
+    meilleure.premierAffichage = std::min(meilleure.premierAffichage, m.premierAffichage);
 }
 
 void affiche(int annees, const Mesure &m)
@@ -127,10 +149,10 @@ void affiche(int annees, const Mesure &m)
     const char *s = annees > 1 ? "s" : "";
     std::printf("orders stored: %d (%d school year%s); first showing of the class %.1f ms\n", m.commandes, annees, s,
                 m.premierAffichage);
-    std::printf("click, %d year%s of orders: %.2f ms per click, %.2f ms CPU (medians of %d)\n", annees, s,
-                m.parClic, m.cpuClic, m.clics);
-    std::printf("day shown, %d year%s of orders: %.2f ms per day, %.2f ms CPU (medians of %d)\n", annees, s,
-                m.parJour, m.cpuJour, m.jours);
+    std::printf("click, %d year%s of orders: %.2f ms per click, %.2f ms CPU (medians of %d, best of %d rounds)\n",
+                annees, s, m.parClic, m.cpuClic, m.clics, TOURS);
+    std::printf("day shown, %d year%s of orders: %.2f ms per day, %.2f ms CPU (medians of %d, best of %d rounds)\n",
+                annees, s, m.parJour, m.cpuJour, m.jours, TOURS);
 }
 
 } // namespace
@@ -141,35 +163,39 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestInteraction ui;
-    TestDatabase db;
     const TEcoleSynthetique ecole;
-    ecole.Ecrit(db.Db());
     const int n = ecole.Parametres().AnneeScolaire;
-    CantineFixture::FixeParametre(db, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("2,80"));
-    CantineFixture::FixeParametre(db, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("3,10"));
-
-    // The school year until the end of February; then the two years before it.
+    // The school year until the end of February; then the two years before it
+    // added to a copy: each canteen kept closed, every round on a fresh copy.
+    std::unique_ptr<TBaseFigee> cantines[2];
+    int commandes[2] = {0, 0};
     TCantineSynthetiqueParametres p;
-    p.PremiereAnnee = p.DerniereAnnee = n;
-    p.Jusquau = QDate(n + 1, 3, 1);
-    int commandes = EcritCantineSynthetique(db.Db(), ecole, p).NbCommandes;
-    const Mesure un = mesure(ecole, db.Db(), commandes);
-    commandes += un.clics;
-    p.PremiereAnnee = n - 2;
-    p.DerniereAnnee = n - 1;
-    p.Jusquau = QDate();
-    commandes += EcritCantineSynthetique(db.Db(), ecole, p).NbCommandes;
-    // The second measure enters the same months: what the first one entered
-    // goes, with the tickets it used.
-    QSqlQuery q(db.Db());
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM COMMANDE WHERE DATE_COMMANDE >= '%1-03-01'").arg(n + 1));
-    q.next();
-    const int entrees = q.value(0).toInt();
-    q.exec(QStringLiteral("DELETE FROM TICKET WHERE DATE_ACHAT IS NULL AND DATE_UTILISATION >= '%1-03-01'").arg(n + 1));
-    q.exec(QStringLiteral("UPDATE TICKET SET DATE_UTILISATION = NULL WHERE DATE_UTILISATION >= '%1-03-01'").arg(n + 1));
-    q.exec(QStringLiteral("DELETE FROM COMMANDE WHERE DATE_COMMANDE >= '%1-03-01'").arg(n + 1));
-    commandes -= entrees;
-    const Mesure trois = mesure(ecole, db.Db(), commandes);
+    {
+        auto db = std::make_unique<TestDatabase>();
+        ecole.Ecrit(db->Db());
+        CantineFixture::FixeParametre(*db, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("2,80"));
+        CantineFixture::FixeParametre(*db, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("3,10"));
+        p.PremiereAnnee = p.DerniereAnnee = n;
+        p.Jusquau = QDate(n + 1, 3, 1);
+        commandes[0] = EcritCantineSynthetique(db->Db(), ecole, p).NbCommandes;
+        cantines[0] = std::make_unique<TBaseFigee>(std::move(db));
+    }
+    {
+        auto db = cantines[0]->Copie();
+        p.PremiereAnnee = n - 2;
+        p.DerniereAnnee = n - 1;
+        p.Jusquau = QDate();
+        commandes[1] = commandes[0] + EcritCantineSynthetique(db->Db(), ecole, p).NbCommandes;
+        cantines[1] = std::make_unique<TBaseFigee>(std::move(db));
+    }
+    Mesure meilleures[2];
+    for (int tour = 0; tour < TOURS; ++tour)
+        for (int k = 0; k < 2; ++k) {
+            const auto db = cantines[k]->Copie();
+            garde(meilleures[k], mesure(ecole, db->Db(), commandes[k]), tour == 0);
+        }
+    const Mesure &un = meilleures[0];
+    const Mesure &trois = meilleures[1];
 
     affiche(1, un);
     affiche(3, trois);

@@ -82,12 +82,13 @@ QString TestDatabase::CreeBaseVide()
 QString TestDatabase::Utilisateur() { return envOr("SCOLARO_TEST_USER", QStringLiteral("SYSDBA")); }
 QString TestDatabase::MotDePasse() { return envOr("SCOLARO_TEST_PASSWORD", QStringLiteral("masterkey")); }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase() : TestDatabase(modele()) {}
+
+TestDatabase::TestDatabase(const QString &source)
 {
-    const QString source = modele();
     m_chemin = dossierPartage() + QStringLiteral("/%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128));
     if (!QFile::copy(source, m_chemin))
-        qFatal("Cannot copy the template database to %s", qPrintable(m_chemin));
+        qFatal("Cannot copy the database %s to %s", qPrintable(source), qPrintable(m_chemin));
     rendPartage(m_chemin);
     m_hote = ModeServeur() ? envOr("SCOLARO_TEST_SERVER", QString()) : QString();
     m_module = std::make_unique<TDataModule1>();

@@ -15,6 +15,9 @@ class TestDatabase
 {
 public:
     TestDatabase();
+    // A fresh copy of a closed database file (one a benchmark prepared once)
+    // instead of the empty template.
+    explicit TestDatabase(const QString &source);
     ~TestDatabase();
 
     TDataModule1 &Module() { return *m_module; }

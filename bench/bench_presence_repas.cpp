@@ -4,7 +4,9 @@
 // buttons); (b) choosing a class of 30 (tiles built with their photos);
 // (c) one tap with an attendance file holding a month of the school's meals
 // (and half a month, to check that it grows linearly with the lines).
-// Each figure is the best of several runs.
+// Each figure is the best of several rounds; the three set-ups are measured
+// in turn, round after round (each round in a fresh installation, two runs),
+// so that a slow spell of the shared machine falls on all of them alike.
 #include "InstallationEssai.h"
 
 #include "app/canteen/CadrePhoto.h"
@@ -74,7 +76,8 @@ struct TMesure
     qsizetype Lignes = 0;
 };
 
-TMesure mesure(int eleves, int jours)
+// Two runs in a fresh installation, kept into m when better.
+void mesure(TMesure &m, int eleves, int jours)
 {
     TInstallationEssai installation;
     const QString dossier = installation.Dossier() + QStringLiteral("/Presences");
@@ -83,8 +86,7 @@ TMesure mesure(int eleves, int jours)
     fichiers(dossier, eleves);
     repas(dossier, eleves, jours);
     GlobalVar().HorsLigne = true;
-    TMesure m;
-    for (int r = 0; r < kRuns; ++r) {
+    for (int r = 0; r < 2; ++r) {
         QElapsedTimer t;
         t.start();
         auto f = std::make_unique<TFrmPresenceRepas>();
@@ -103,7 +105,6 @@ TMesure mesure(int eleves, int jours)
         m.Tap = std::min(m.Tap, ms(t));
         f->CadreMouseDown(f->Cadres().at(0));
     }
-    return m;
 }
 } // namespace
 
@@ -117,10 +118,13 @@ int main(int argc, char **argv)
     });
     QApplication app(argc, argv);
     Horloge::Fixe(QDateTime(kJour, QTime(12, 0)));
-    const TMesure m600 = mesure(600, 21);
-    const TMesure m300 = mesure(300, 21);
-    const TMesure demi = mesure(600, 11);
-    std::printf("tablet meal screen, best of %d runs\n", kRuns);
+    TMesure m600, m300, demi;
+    for (int tour = 0; tour < kRuns; ++tour) {
+        mesure(m600, 600, 21);
+        mesure(m300, 300, 21);
+        mesure(demi, 600, 11);
+    }
+    std::printf("tablet meal screen, best of %d rounds of two runs, set-ups in turn\n", kRuns);
     std::printf("showing the screen: 600 pupils %.1f ms, 300 pupils %.1f ms\n", m600.Affichage, m300.Affichage);
     std::printf("choosing a class of 30: 600 pupils %.2f ms, 300 pupils %.2f ms (ratio %.2f)\n", m600.Classe,
                 m300.Classe, m600.Classe / m300.Classe);

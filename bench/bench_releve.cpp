@@ -2,7 +2,8 @@
 // the synthetic school, at 300 and 600 pupils: the time per pupil must not
 // grow with the school, since a pupil's lines read only that pupil's fee
 // lines, payments and readings. Printed: the lines alone (no window), and the
-// page with its grid.
+// page with its grid. Both sizes are measured in turn, best of several rounds.
+#include "Chronometre.h"
 #include "SyntheticSchool.h"
 #include "TestDatabase.h"
 
@@ -19,86 +20,82 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double meilleurDeTrois(const std::function<void()> &travail)
-{
-    double meilleur = 1e300;
-    for (int tour = 0; tour < 3; ++tour) {
-        QElapsedTimer t;
-        t.start();
-        travail();
-        meilleur = std::min(meilleur, ms(t));
-    }
-    return meilleur;
-}
+constexpr int TOURS = 9;
 
 struct Mesure
 {
     int eleves = 0;
-    int lignes = 0;       // lines of the statements, all pupils
-    double premier = 0;   // ms per pupil, first build (fee lines read)
-    double releve = 0;    // ms per pupil, the lines alone
-    double page = 0;      // ms per pupil, the page and its grid
+    int lignes = 0;           // lines of the statements, all pupils
+    double premier = 0;       // ms per pupil, first build (fee lines read)
+    double releve = 1e300;    // ms per pupil, the lines alone
+    double page = 1e300;      // ms per pupil, the page and its grid
 };
 
-Mesure mesure(int nbEleves)
+// A synthetic school in its own database, its year loaded into a global
+// state that is swapped in while the school is measured: both sizes are then
+// measured in turn, round after round, and a slow spell of the shared
+// machine falls on both alike.
+struct TEcole
 {
+    std::unique_ptr<TestDatabase> base;
+    TGlobalVar g;
+    Mesure m;
+};
+
+std::unique_ptr<TEcole> prepare(int nbEleves)
+{
+    auto e = std::make_unique<TEcole>();
     TEcoleSynthetiqueParametres p;
     p.NbEleves = nbEleves;
     TEcoleSynthetique ecole(p);
-    TestDatabase base;
+    e->base = std::make_unique<TestDatabase>();
+    TestDatabase &base = *e->base;
     ecole.Ecrit(base.Db());
     ecole.EcritFrais(base.Db());
     ElevesFixture::FixeParametre(base, PARAM_ANNEE_SCOLAIRE, QString::number(p.AnneeScolaire));
     ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("3"));
     ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("3,50"));
-
-    TGlobalVar &g = GlobalVar();
-    g = TGlobalVar{};
+    TGlobalVar &g = e->g;
     ChargeParametresGlobaux(g, base.Db());
     ChargeTarifsGlobaux(g, base.Db());
     InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, p.AnneeScolaire, base.Db()));
-    Mesure m;
-    {
-        TFrmSignaletique ecran;
-        ecran.resize(1100, 700);
-        ecran.show();
-        auto *page = ecran.findChild<TPageFraisPaiements *>();
-        if (!page) {
-            std::fprintf(stderr, "no fees and payments page\n");
-            std::exit(2);
-        }
-        TEleves &eleves = *g.Eleves;
-        m.eleves = eleves.Count();
-        auto pageDeChacun = [&] {
-            for (int i = 0; i < eleves.Count(); ++i) {
-                g.EleveCourant = eleves.DonneEleve(i);
-                page->AfficheFraisPaiements(g.EleveCourant);
-            }
-        };
-        QElapsedTimer t;
-        t.start();
-        pageDeChacun();
-        m.premier = ms(t) / m.eleves;
-        m.page = meilleurDeTrois(pageDeChacun) / m.eleves;
-        m.releve = meilleurDeTrois([&] {
-                       int lignes = 0;
-                       TReleveFraisPaiements r;
-                       for (int i = 0; i < eleves.Count(); ++i) {
-                           r.Construit(eleves.DonneEleve(i));
-                           lignes += r.NbLignes();
-                       }
-                       m.lignes = lignes;
-                   })
-                   / m.eleves;
-        ecran.close();
+    e->m.eleves = g.Eleves->Count();
+    return e;
+}
+
+// The page of every pupil of the school whose state is GlobalVar().
+void pageDeChacun(TPageFraisPaiements &page)
+{
+    TGlobalVar &g = GlobalVar();
+    TEleves &eleves = *g.Eleves;
+    for (int i = 0; i < eleves.Count(); ++i) {
+        g.EleveCourant = eleves.DonneEleve(i);
+        page.AfficheFraisPaiements(g.EleveCourant);
     }
-    g.LibereCollections();
-    g = TGlobalVar{};
-    return m;
+    g.EleveCourant = nullptr;
+}
+
+// One round of both figures on the school whose state is GlobalVar().
+void tour(Mesure &m, TPageFraisPaiements &page)
+{
+    using Chronometre::Ms;
+    QElapsedTimer t;
+    t.start();
+    pageDeChacun(page);
+    m.page = std::min(m.page, Ms(t) / m.eleves);
+    TEleves &eleves = *GlobalVar().Eleves;
+    t.restart();
+    int lignes = 0;
+    TReleveFraisPaiements r;
+    for (int i = 0; i < eleves.Count(); ++i) {
+        r.Construit(eleves.DonneEleve(i));
+        lignes += r.NbLignes();
+    }
+    m.releve = std::min(m.releve, Ms(t) / m.eleves);
+    m.lignes = lignes;
 }
 } // namespace
 
@@ -108,8 +105,41 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestInteraction ui;
-    const Mesure petite = mesure(300);
-    const Mesure grande = mesure(600);
+    std::unique_ptr<TEcole> ecoles[] = {prepare(300), prepare(600)};
+    {
+        std::swap(GlobalVar(), ecoles[0]->g);
+        TFrmSignaletique ecran;
+        ecran.resize(1100, 700);
+        ecran.show();
+        auto *page = ecran.findChild<TPageFraisPaiements *>();
+        if (!page) {
+            std::fprintf(stderr, "no fees and payments page\n");
+            return 2;
+        }
+        std::swap(GlobalVar(), ecoles[0]->g);
+        // The first build reads each pupil's fee lines: once a school.
+        for (auto &e : ecoles) {
+            std::swap(GlobalVar(), e->g);
+            QElapsedTimer t;
+            t.start();
+            pageDeChacun(*page);
+            e->m.premier = Chronometre::Ms(t) / e->m.eleves;
+            std::swap(GlobalVar(), e->g);
+        }
+        for (int n = 0; n < TOURS; ++n)
+            for (auto &e : ecoles) {
+                std::swap(GlobalVar(), e->g);
+                tour(e->m, *page);
+                std::swap(GlobalVar(), e->g);
+            }
+        ecran.close();
+    }
+    for (auto &e : ecoles) {
+        e->g.LibereCollections();
+        e->g = TGlobalVar{};
+    }
+    const Mesure &petite = ecoles[0]->m;
+    const Mesure &grande = ecoles[1]->m;
     for (const Mesure &m : {petite, grande})
         std::printf("fees and payments page, %d pupils (%d lines): first build %.3f ms/pupil, lines alone "
                     "%.3f ms/pupil, page with its grid %.3f ms/pupil\n",

@@ -4,7 +4,7 @@
 // lines, payments and readings. Printed: the lines alone (no window), and the
 // page with its grid. Both sizes are measured in turn, best of several rounds.
 #include "Chronometre.h"
-#include "SyntheticSchool.h"
+#include "EcoleChargee.h"
 #include "TestDatabase.h"
 
 #include "ElevesFixture.h"
@@ -34,35 +34,17 @@ struct Mesure
     double page = 1e300;      // ms per pupil, the page and its grid
 };
 
-// A synthetic school in its own database, its year loaded into a global
-// state that is swapped in while the school is measured: both sizes are then
-// measured in turn, round after round, and a slow spell of the shared
-// machine falls on both alike.
-struct TEcole
+// A school and its figures.
+struct TEcole : TEcoleChargee
 {
-    std::unique_ptr<TestDatabase> base;
-    TGlobalVar g;
     Mesure m;
 };
 
 std::unique_ptr<TEcole> prepare(int nbEleves)
 {
     auto e = std::make_unique<TEcole>();
-    TEcoleSynthetiqueParametres p;
-    p.NbEleves = nbEleves;
-    TEcoleSynthetique ecole(p);
-    e->base = std::make_unique<TestDatabase>();
-    TestDatabase &base = *e->base;
-    ecole.Ecrit(base.Db());
-    ecole.EcritFrais(base.Db());
-    ElevesFixture::FixeParametre(base, PARAM_ANNEE_SCOLAIRE, QString::number(p.AnneeScolaire));
-    ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("3"));
-    ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("3,50"));
-    TGlobalVar &g = e->g;
-    ChargeParametresGlobaux(g, base.Db());
-    ChargeTarifsGlobaux(g, base.Db());
-    InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, p.AnneeScolaire, base.Db()));
-    e->m.eleves = g.Eleves->Count();
+    ChargeEcole(*e, nbEleves, true);
+    e->m.eleves = e->g.Eleves->Count();
     return e;
 }
 

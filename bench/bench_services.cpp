@@ -8,7 +8,7 @@
 // apart, the two sizes met different spells of a shared machine and their
 // ratio swung between 0.6 and 1.8 for the same code.
 #include "Chronometre.h"
-#include "SyntheticSchool.h"
+#include "EcoleChargee.h"
 #include "TestDatabase.h"
 
 #include "ElevesFixture.h"
@@ -46,33 +46,18 @@ struct Mesure
     double calendrier = 1e300; // ms per pupil, studies then meals marked over the year
 };
 
-// A synthetic school in its own database, its year loaded into a global
-// state that is swapped in while the school is measured.
-struct TEcole
+// A school and its figures.
+struct TEcole : TEcoleChargee
 {
-    std::unique_ptr<TestDatabase> base;
-    TGlobalVar g;
     Mesure m;
 };
 
 std::unique_ptr<TEcole> prepare(int nbEleves)
 {
     auto e = std::make_unique<TEcole>();
-    TEcoleSynthetiqueParametres p;
-    p.NbEleves = nbEleves;
-    TEcoleSynthetique ecole(p);
-    e->base = std::make_unique<TestDatabase>();
-    TestDatabase &base = *e->base;
-    ecole.Ecrit(base.Db());
-    ElevesFixture::FixeParametre(base, PARAM_ANNEE_SCOLAIRE, QString::number(p.AnneeScolaire));
-    ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_MATERNEL, QStringLiteral("3"));
-    ElevesFixture::FixeParametre(base, PARAM_PRIX_REPAS_PRIMAIRE, QStringLiteral("3,50"));
-    TGlobalVar &g = e->g;
-    ChargeParametresGlobaux(g, base.Db());
-    ChargeTarifsGlobaux(g, base.Db());
-    InstalleAnneeScolaire(g, ConstruitAnneeScolaire(g, p.AnneeScolaire, base.Db()));
-    e->m.eleves = g.Eleves->Count();
-    e->m.releves = g.Presences->Count();
+    ChargeEcole(*e, nbEleves, false);
+    e->m.eleves = e->g.Eleves->Count();
+    e->m.releves = e->g.Presences->Count();
     return e;
 }
 
